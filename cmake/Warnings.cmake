@@ -1,0 +1,11 @@
+# Project-wide warning and sanitizer flags, applied per target so third-party code is untouched.
+function(torvan_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+  if(TORVAN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(TORVAN_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()

@@ -1,0 +1,97 @@
+#pragma once
+// Names the component and asset types that data files can create.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/Scene/Component.h"
+
+namespace Engine {
+
+class Asset;
+
+/// Bits of TypeInfo::Handlers: which per-step handlers a type overrides, so the scene skips
+/// the rest without a virtual call.
+enum HandlerBit : std::uint32_t {
+  HandlesPhysicsStep = 1u << 0,
+  HandlesUpdate = 1u << 1,
+  HandlesAfterUpdate = 1u << 2,
+  HandlesAll = 0xffffffffu,
+};
+
+struct TypeInfo {
+  enum class Kind { Component, Asset };
+  std::string Name;
+  Kind TypeKind = Kind::Component;
+  std::type_index Type = typeid(void);
+  std::function<std::unique_ptr<Component>()> CreateComponent;
+  std::function<std::unique_ptr<Asset>()> CreateAsset;
+  std::uint32_t Handlers = HandlesAll;
+};
+
+/// The engine's registry of reflected types. Registration is explicit (each library has a
+/// RegisterTypes function) so nothing depends on static-initialisation order or the linker
+/// keeping unused objects.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Instance();
+
+  /// Registers T under `name`; a second registration of the same name is ignored.
+  template <class T>
+  void RegisterComponent(std::string name);
+  template <class T>
+  void RegisterAsset(std::string name);
+
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  /// Handler bits for a dynamic type; every bit for unregistered types.
+  std::uint32_t HandlersOf(const Component& component) const;
+  std::vector<const TypeInfo*> All() const;
+
+ private:
+  void Add(TypeInfo info);
+  std::vector<std::unique_ptr<TypeInfo>> _Types;
+  std::unordered_map<std::string, TypeInfo*> _ByName;
+  std::unordered_map<std::type_index, TypeInfo*> _ByType;
+};
+
+namespace Detail {
+using PlainHandler = void (Component::*)();
+template <class T>
+constexpr std::uint32_t HandlerMask() {
+  std::uint32_t mask = 0;
+  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), PlainHandler>) mask |= HandlesPhysicsStep;
+  if constexpr (!std::is_same_v<decltype(&T::OnUpdate), PlainHandler>) mask |= HandlesUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnAfterUpdate), PlainHandler>) mask |= HandlesAfterUpdate;
+  return mask;
+}
+}  // namespace Detail
+
+template <class T>
+void TypeRegistry::RegisterComponent(std::string name) {
+  TypeInfo info;
+  info.Name = std::move(name);
+  info.TypeKind = TypeInfo::Kind::Component;
+  info.Type = typeid(T);
+  info.CreateComponent = [] { return std::unique_ptr<Component>(new T()); };
+  info.Handlers = Detail::HandlerMask<T>();
+  Add(std::move(info));
+}
+
+template <class T>
+void TypeRegistry::RegisterAsset(std::string name) {
+  TypeInfo info;
+  info.Name = std::move(name);
+  info.TypeKind = TypeInfo::Kind::Asset;
+  info.Type = typeid(T);
+  info.CreateAsset = [] { return std::unique_ptr<Asset>(new T()); };
+  Add(std::move(info));
+}
+
+}  // namespace Engine

@@ -1,0 +1,102 @@
+#pragma once
+// The running engine: the live scene, its clock, assets, random source and the systems that
+// step with it (physics, rendering and audio backends attach here).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Core/Random.h"
+#include "Engine/Data/AssetStore.h"
+#include "Engine/Data/SceneList.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Scene/Time.h"
+
+namespace Engine {
+
+class Preferences;
+
+/// A subsystem stepped with the frame. Each hook runs at its place in the frame order.
+class System {
+ public:
+  virtual ~System() = default;
+  /// The world's own step, after every component's physics-step handler.
+  virtual void FixedStep(float /*dt*/) {}
+  /// Reports gathered during the step, delivered once the world is unlocked.
+  virtual void DeliverReports() {}
+  /// After the frame's updates: visibility, audio playback, drawing.
+  virtual void Present() {}
+};
+
+struct RuntimeSettings {
+  std::filesystem::path ContentRoot = "content";
+  std::uint64_t Seed = 1;
+  float FixedDeltaTime = 0.02f;           ///< s
+  int MaxFixedStepsPerFrame = 8;          ///< keeps a slow frame from snowballing
+  std::filesystem::path PreferencesFile;  ///< empty: the user's config folder
+};
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeSettings settings = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The runtime that is alive; engine-wide look-ups (settings, preferences) go through it.
+  /// nullptr when none exists.
+  static Runtime* Current();
+
+  Scene& GetScene() { return *_Scene; }
+  AssetStore& Assets() { return *_Assets; }
+  const SceneList& Scenes() const { return _SceneList; }
+  Engine::Time& GetTime() { return _Time; }
+  const Engine::Time& GetTime() const { return _Time; }
+  Random& GetRandom() { return _Random; }
+  Preferences& GetPreferences();
+  const RuntimeSettings& Settings() const { return _Settings; }
+
+  /// Advances one frame of `realDeltaTime` seconds: fixed steps, updates, routines,
+  /// after-updates, presentation, end-of-frame routines, destruction, then a pending scene load.
+  void Frame(float realDeltaTime);
+  /// One fixed step on its own, for tests and single-stepping while paused.
+  void FixedStep();
+  void SetTimeScale(float scale);  ///< negative or non-finite values are refused with an error line
+
+  /// Loads a scene from the scene list at the end of the current frame (at once when no frame
+  /// is running). Unknown names and indices are one error line and nothing changes.
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int index);
+  /// The scene now loaded ("" before any) and its index in the list (-1 when not listed).
+  const std::string& ActiveSceneName() const { return _ActiveScene; }
+  int ActiveSceneIndex() const;
+
+  void AddSystem(System& system);
+  void RemoveSystem(System& system);
+
+ private:
+  void RunFixedStep();
+  void LoadNow(const std::string& name);
+
+  RuntimeSettings _Settings;
+  Engine::Time _Time;
+  Random _Random;
+  std::unique_ptr<AssetStore> _Assets;
+  std::unique_ptr<Scene> _Scene;
+  std::unique_ptr<Preferences> _Preferences;
+  SceneList _SceneList;
+  std::vector<System*> _Systems;
+  std::string _ActiveScene;
+  std::string _PendingScene;
+  bool _InFrame = false;
+  double _Accumulator = 0;  // double clocks keep long runs exact enough to repeat
+  double _GameClock = 0;
+  double _FixedClock = 0;
+  double _SinceLoadClock = 0;
+  Runtime* _Previous = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,164 @@
+#include "Engine/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Preferences.h"
+#include "Engine/Data/ObjectIO.h"
+
+namespace Engine {
+
+namespace {
+Runtime* g_Current = nullptr;  // the engine's one registry of the live runtime
+}
+
+Runtime* Runtime::Current() { return g_Current; }
+
+Runtime::Runtime(RuntimeSettings settings)
+    : _Settings(std::move(settings)), _Random(_Settings.Seed), _Previous(g_Current) {
+  g_Current = this;
+  _Time.FixedDeltaTime = _Settings.FixedDeltaTime > 0 ? _Settings.FixedDeltaTime : 0.02f;
+  _Assets = std::make_unique<AssetStore>(*this, _Settings.ContentRoot);
+  _Scene = std::make_unique<Scene>(*this, true);
+  std::error_code ec;
+  if (std::filesystem::exists(_Settings.ContentRoot / "scenes.json", ec)) _SceneList.Load(*_Assets);
+}
+
+Runtime::~Runtime() {
+  _Scene.reset();  // components may still reach the runtime while they are destroyed
+  _Assets.reset();
+  g_Current = _Previous;
+}
+
+Preferences& Runtime::GetPreferences() {
+  if (!_Preferences) {
+    _Preferences = std::make_unique<Preferences>(
+        _Settings.PreferencesFile.empty() ? Preferences::DefaultFile() : _Settings.PreferencesFile);
+  }
+  return *_Preferences;
+}
+
+void Runtime::SetTimeScale(float scale) {
+  if (!std::isfinite(scale) || scale < 0) {
+    Log::Error("time scale {} refused: it must be a finite number of at least 0", scale);
+    return;
+  }
+  _Time.TimeScale = scale;
+}
+
+void Runtime::Frame(float realDeltaTime) {
+  if (!std::isfinite(realDeltaTime) || realDeltaTime < 0) {
+    Log::Error("frame time {} refused; the frame runs with 0", realDeltaTime);
+    realDeltaTime = 0;
+  }
+  _InFrame = true;
+  _Time.UnscaledDeltaTime = realDeltaTime;
+  _Time.UnscaledTime += realDeltaTime;
+  const float scaled = std::min(realDeltaTime, _Time.MaximumDeltaTime) * _Time.TimeScale;
+  ++_Time.FrameCount;
+  _GameClock += scaled;
+  _SinceLoadClock += scaled;
+  _Time.DeltaTime = scaled;
+  _Time.GameTime = static_cast<float>(_GameClock);
+  _Time.TimeSinceLevelLoad = static_cast<float>(_SinceLoadClock);
+
+  _Scene->RunPendingStarts();
+  _Accumulator += scaled;
+  int steps = 0;
+  const double fixed = _Time.FixedDeltaTime;
+  while (_Accumulator + 1e-9 >= fixed && steps < _Settings.MaxFixedStepsPerFrame) {
+    RunFixedStep();
+    _Accumulator -= fixed;
+    ++steps;
+  }
+  if (steps == _Settings.MaxFixedStepsPerFrame) _Accumulator = std::min(_Accumulator, fixed);
+  _Accumulator = std::max(_Accumulator, 0.0);
+
+  _Scene->RunPendingStarts();
+  _Scene->DispatchUpdate();
+  _Scene->ResumeRoutines(RoutineWait::Frame);
+  _Scene->DispatchAfterUpdate();
+  for (System* system : _Systems) system->Present();
+  _Scene->ResumeRoutines(RoutineWait::EndOfFrame);
+  _Scene->FlushDestroyed();
+  _InFrame = false;
+
+  if (!_PendingScene.empty()) {
+    const std::string next = std::exchange(_PendingScene, {});
+    LoadNow(next);
+  }
+}
+
+void Runtime::RunFixedStep() {
+  const float frameDelta = _Time.DeltaTime;
+  const float frameTime = _Time.GameTime;
+  _Time.InFixedStep = true;
+  _FixedClock += _Time.FixedDeltaTime;
+  ++_Time.FixedStepCount;
+  _Time.FixedTime = static_cast<float>(_FixedClock);
+  _Time.DeltaTime = _Time.FixedDeltaTime;
+  _Time.GameTime = _Time.FixedTime;
+
+  _Scene->RunPendingStarts();
+  _Scene->DispatchPhysicsStep();
+  for (System* system : _Systems) system->FixedStep(_Time.FixedDeltaTime);
+  for (System* system : _Systems) system->DeliverReports();
+
+  _Time.InFixedStep = false;
+  _Time.DeltaTime = frameDelta;
+  _Time.GameTime = frameTime;
+}
+
+void Runtime::FixedStep() {
+  _Scene->RunPendingStarts();
+  RunFixedStep();
+  _Scene->FlushDestroyed();
+}
+
+bool Runtime::LoadScene(std::string_view name) {
+  if (_SceneList.IndexOf(name) < 0) {
+    Log::Error("scene \"{}\" is not in the scene list", name);
+    return false;
+  }
+  if (_InFrame) {
+    _PendingScene = std::string(name);
+  } else {
+    LoadNow(std::string(name));
+  }
+  return true;
+}
+
+bool Runtime::LoadScene(int index) {
+  const SceneList::Entry* entry = _SceneList.At(index);
+  if (!entry) {
+    Log::Error("scene index {} is outside the scene list (0..{})", index, static_cast<int>(_SceneList.Entries().size()) - 1);
+    return false;
+  }
+  return LoadScene(entry->Name);
+}
+
+int Runtime::ActiveSceneIndex() const { return _SceneList.IndexOf(_ActiveScene); }
+
+void Runtime::LoadNow(const std::string& name) {
+  const SceneList::Entry* entry = _SceneList.At(_SceneList.IndexOf(name));
+  if (!entry) return;
+  _Scene->DestroyNonPersistent();
+  _SinceLoadClock = 0;
+  _Time.TimeSinceLevelLoad = 0;
+  _ActiveScene = name;
+  nlohmann::json document;
+  std::string file;
+  if (!_Assets->ReadDocument(entry->Asset, document, file)) return;
+  ObjectReader reader(*_Scene, *_Assets, file);
+  reader.ReadScene(document);
+  reader.Finish();
+}
+
+void Runtime::AddSystem(System& system) {
+  if (std::find(_Systems.begin(), _Systems.end(), &system) == _Systems.end()) _Systems.push_back(&system);
+}
+
+void Runtime::RemoveSystem(System& system) { std::erase(_Systems, &system); }
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#include "Engine/Scene/SceneObject.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Reflect/TypeRegistry.h"
+#include "Engine/Scene/Scene.h"
+
+namespace Engine {
+
+SceneObject::SceneObject(Scene& scene) : _Scene(&scene) {
+  auto transform = std::unique_ptr<Transform>(new Transform());
+  transform->_Owner = this;
+  _Transform = transform.get();
+  _Components.push_back(std::move(transform));
+}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::IsTemplate() const { return !_Scene->IsLive(); }
+
+void SceneObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::Error("object \"{}\": layer {} is outside 0..31", Name, layer);
+    return;
+  }
+  _Layer = layer;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (_ActiveSelf == active) return;
+  _ActiveSelf = active;
+  RefreshActiveInHierarchy();
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+  const Transform* parent = _Transform->Parent();
+  const bool now = _ActiveSelf && (!parent || parent->GetSceneObject().ActiveInHierarchy());
+  if (now != _ActiveInHierarchy) {
+    _ActiveInHierarchy = now;
+    _Scene->OnActiveChanged(*this);
+  }
+  // Children copy the list: a handler may re-parent while we walk.
+  const std::vector<Transform*> children(_Transform->Children().begin(), _Transform->Children().end());
+  for (Transform* child : children) child->GetSceneObject().RefreshActiveInHierarchy();
+}
+
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+  if (!component) return nullptr;
+  if (dynamic_cast<Transform*>(component.get())) {
+    Log::Error("object \"{}\" already has its transform", Name);
+    return nullptr;
+  }
+  Component* added = component.get();
+  added->_Owner = this;
+  added->_Handlers = TypeRegistry::Instance().HandlersOf(*added);
+  _Components.push_back(std::move(component));
+  _Scene->OnComponentAdded(*added);
+  return added;
+}
+
+void SceneObject::MarkPersistent() {
+  SceneObject& root = _Transform->Root().GetSceneObject();
+  root._Persistent = true;
+}
+
+}  // namespace Engine
