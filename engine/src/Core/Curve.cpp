@@ -215,7 +215,7 @@ nlohmann::json CurveToJson(const Curve& curve) {
   for (const Keyframe& k : curve.Keys) {
     const double in = number(k.InTangent);
     const double outTangent = number(k.OutTangent);
-    if (in == 0) {
+    if (in == 0 && outTangent == 0) {
       keys.push_back({number(k.Time), number(k.Value)});
     } else {
       keys.push_back({number(k.Time), number(k.Value), in, outTangent});

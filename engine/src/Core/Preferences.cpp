@@ -117,7 +117,6 @@ void Preferences::Save() {
                  renameError.message());
       return;
     }
-    _keepAside = false;
   }
 
   nlohmann::json root = nlohmann::json::object();

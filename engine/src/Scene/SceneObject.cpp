@@ -57,6 +57,14 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   return added;
 }
 
+Object* Detail::FindTargetOn(SceneObject& object, RefInfo::Kind kind, bool (*accepts)(Object*)) {
+  if (kind == RefInfo::Kind::SceneObject) return &object;
+  for (const auto& c : object.Components()) {
+    if (accepts(c.get())) return c.get();
+  }
+  return nullptr;
+}
+
 void SceneObject::MarkPersistent() {
   SceneObject& root = _Transform->Root().GetSceneObject();
   root._Persistent = true;

@@ -114,9 +114,8 @@ class VectorAccess final : public ListAccess {
   std::vector<T>& _Items;
 };
 
-/// Defined in SceneObject.h: the object itself, or its first component that is a T.
-template <class T>
-Object* FindTargetOn(SceneObject& object);
+/// The object itself (for object references) or its first component that `accepts` takes.
+Object* FindTargetOn(SceneObject& object, RefInfo::Kind kind, bool (*accepts)(Object*));
 
 template <class T>
 const RefInfo& RefInfoFor() {
@@ -131,7 +130,9 @@ const RefInfo& RefInfoFor() {
     }
     r.TypeId = &typeid(T);
     r.Accepts = [](Object* candidate) { return dynamic_cast<T*>(candidate) != nullptr; };
-    r.FindOn = [](SceneObject& object) { return FindTargetOn<T>(object); };
+    r.FindOn = [](SceneObject& object) {
+      return FindTargetOn(object, RefInfoFor<T>().TargetKind, RefInfoFor<T>().Accepts);
+    };
     return r;
   }();
   return info;

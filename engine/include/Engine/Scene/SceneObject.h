@@ -162,16 +162,4 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
   return _Owner->GetComponentsInChildren<T>(includeInactive);
 }
 
-namespace Detail {
-template <class T>
-Object* FindTargetOn(SceneObject& object) {
-  if constexpr (std::is_base_of_v<SceneObject, T>) {
-    return &object;
-  } else {
-    T* found = object.GetComponent<T>();
-    return found ? dynamic_cast<Object*>(found) : nullptr;
-  }
-}
-}  // namespace Detail
-
 }  // namespace Engine

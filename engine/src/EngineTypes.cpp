@@ -1,0 +1,15 @@
+#include "Engine/EngineTypes.h"
+
+#include "Engine/Reflect/TypeRegistry.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/MeshFilter.h"
+
+namespace Engine {
+
+void RegisterEngineTypes() {
+  auto& registry = TypeRegistry::Instance();
+  registry.RegisterAsset<Mesh>("Mesh");
+  registry.RegisterComponent<MeshFilter>("MeshFilter");
+}
+
+}  // namespace Engine

@@ -1,0 +1,92 @@
+#include "Engine/Render/Mesh.h"
+
+#include <glm/geometric.hpp>
+
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+
+void Bounds::Encapsulate(const glm::vec3& point) {
+  const glm::vec3 lo = glm::min(Min(), point);
+  const glm::vec3 hi = glm::max(Max(), point);
+  Center = (lo + hi) * 0.5f;
+  Extents = (hi - lo) * 0.5f;
+}
+
+void Mesh::Reflect(FieldVisitor& v) {
+  v.Visit("Vertices", Vertices);
+  v.Visit("Normals", Normals);
+  v.Visit("UV", UV);
+  v.Visit("Triangles", Triangles);
+}
+
+void Mesh::OnLoaded() {
+  if (!Validate(Name.c_str())) Triangles.clear();
+  if (Normals.size() != Vertices.size()) RecalculateNormals();
+  RecalculateBounds();
+}
+
+void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
+  Vertices = std::move(vertices);
+  MarkChanged();
+}
+
+void Mesh::SetNormals(std::vector<glm::vec3> normals) {
+  Normals = std::move(normals);
+  MarkChanged();
+}
+
+void Mesh::RecalculateNormals() {
+  Normals.assign(Vertices.size(), glm::vec3(0));
+  const std::size_t n = Vertices.size();
+  for (std::size_t t = 0; t + 2 < Triangles.size(); t += 3) {
+    const auto a = static_cast<std::size_t>(Triangles[t]);
+    const auto b = static_cast<std::size_t>(Triangles[t + 1]);
+    const auto c = static_cast<std::size_t>(Triangles[t + 2]);
+    if (a >= n || b >= n || c >= n) continue;
+    // Clockwise seen from the front in this frame (x right, y up, z forward).
+    const glm::vec3 face = glm::cross(Vertices[b] - Vertices[a], Vertices[c] - Vertices[a]);
+    Normals[a] += face;
+    Normals[b] += face;
+    Normals[c] += face;
+  }
+  for (glm::vec3& normal : Normals) {
+    const float len = glm::length(normal);
+    normal = len > 1e-12f ? normal / len : glm::vec3(0, 1, 0);
+  }
+  MarkChanged();
+}
+
+void Mesh::RecalculateBounds() {
+  if (Vertices.empty()) {
+    _Bounds = {};
+    return;
+  }
+  _Bounds = {Vertices.front(), glm::vec3(0)};
+  for (const glm::vec3& v : Vertices) _Bounds.Encapsulate(v);
+}
+
+bool Mesh::Validate(const char* context) const {
+  if (Triangles.size() % 3 != 0) {
+    Log::Error("mesh \"{}\": {} triangle indices is not a multiple of 3", context, Triangles.size());
+    return false;
+  }
+  for (std::int32_t index : Triangles) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Vertices.size()) {
+      Log::Error("mesh \"{}\": triangle index {} outside its {} vertices", context, index, Vertices.size());
+      return false;
+    }
+  }
+  return true;
+}
+
+void Mesh::CopyFrom(const Mesh& other) {
+  Vertices = other.Vertices;
+  Normals = other.Normals;
+  UV = other.UV;
+  Triangles = other.Triangles;
+  _Bounds = other._Bounds;
+  MarkChanged();
+}
+
+}  // namespace Engine
