@@ -1,1 +1,37 @@
-int main() { return 0; }
+// torvan: play the game, run a level headless, or check and list the content.
+
+#include <CLI/CLI.hpp>
+
+#include "Commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Torvan: drive, race and crash cars"};
+  app.require_subcommand(1);
+  std::string content;
+  app.add_option("--content", content, "content folder (default: $TORVAN_CONTENT or ./content)");
+
+  TorvanApp::RunOptions run;
+  auto* runCommand = app.add_subcommand("run", "run a scene headless and print what happened");
+  runCommand->add_option("--scene", run.Scene, "scene name or index from scenes.json")->required();
+  runCommand->add_option("--seconds", run.Seconds, "seconds of game time to run")->capture_default_str();
+  runCommand->add_option("--frame-dt", run.FrameDt, "seconds per frame")->capture_default_str();
+  runCommand->add_option("--seed", run.Seed, "seed of the random source")->capture_default_str();
+
+  std::string checkDir;
+  auto* checkCommand = app.add_subcommand("check", "load every content file and report problems");
+  checkCommand->add_option("dir", checkDir, "content folder to check");
+
+  auto* listCommand = app.add_subcommand("list", "list the scenes and the templates");
+  auto* playCommand = app.add_subcommand("play", "open the game window");
+
+  CLI11_PARSE(app, argc, argv);
+  const std::filesystem::path root = content.empty() ? TorvanApp::DefaultContent() : std::filesystem::path(content);
+  if (*runCommand) {
+    run.Content = root;
+    return TorvanApp::Run(run);
+  }
+  if (*checkCommand) return TorvanApp::Check(checkDir.empty() ? root : std::filesystem::path(checkDir));
+  if (*listCommand) return TorvanApp::List(root);
+  if (*playCommand) return TorvanApp::Play(root);
+  return 0;
+}

@@ -117,6 +117,7 @@ void Preferences::Save() {
                  renameError.message());
       return;
     }
+    _keepAside = false;
   }
 
   nlohmann::json root = nlohmann::json::object();

@@ -135,9 +135,9 @@ TEST(CurveTest, JsonErrors) {
 }
 
 TEST(CurveTest, JsonRoundTripIsCompact) {
-  const Curve curve({{0, 0.1f}, {1.5f, 2, -0.3f, 4}});
+  const Curve curve({{0, 0.1f}, {1.5f, 2, -0.3f, 4}, {2, 1, 0, 5}});
   const json j = CurveToJson(curve);
-  EXPECT_EQ(j.dump(), "[[0.0,0.1],[1.5,2.0,-0.3,4.0]]");
+  EXPECT_EQ(j.dump(), "[[0.0,0.1],[1.5,2.0,-0.3,4.0],[2.0,1.0,0.0,5.0]]");
   Curve back;
   std::string error;
   ASSERT_TRUE(CurveFromJson(j, back, error)) << error;

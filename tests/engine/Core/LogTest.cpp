@@ -68,6 +68,15 @@ TEST(LogTest, SinkThatLogsOrRemovesItselfIsSafe) {
   Log::Info("again");
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(Log::ErrorCount(), before + 1);  // the nested entry still counts
+
+  // A sink removed by an earlier sink in the same entry must not be called (it may be gone).
+  int laterCalls = 0;
+  int later = 0;
+  const int first = Log::AddSink([&later](LogLevel, std::string_view) { Log::RemoveSink(later); });
+  later = Log::AddSink([&laterCalls](LogLevel, std::string_view) { ++laterCalls; });
+  Log::Info("trigger");
+  Log::RemoveSink(first);
+  EXPECT_EQ(laterCalls, 0);
 }
 
 TEST(LogTest, CaptureSilencesConsoleOnlyWhileAlive) {

@@ -36,6 +36,24 @@ TEST(NoiseTest, SmallStepSmallChange) {
   }
 }
 
+TEST(NoiseTest, NoStepsOrCreasesAtCellBorders) {
+  // Across an integer line both the value and the slope must carry on, or terrain shows seams.
+  constexpr float H = 0.01f;
+  for (int k = -3; k <= 3; ++k) {
+    for (float t = 0.05f; t < 1; t += 0.1f) {
+      const float border = static_cast<float>(k);
+      const float along[2][3] = {
+          {PerlinNoise(border - H, t), PerlinNoise(border, t), PerlinNoise(border + H, t)},
+          {PerlinNoise(t, border - H), PerlinNoise(t, border), PerlinNoise(t, border + H)},
+      };
+      for (const auto& n : along) {
+        EXPECT_LT(std::abs(n[2] - n[0]), 0.05f) << k << ", " << t;
+        EXPECT_LT(std::abs(n[2] - 2 * n[1] + n[0]), 2e-3f) << k << ", " << t;
+      }
+    }
+  }
+}
+
 TEST(NoiseTest, DeterministicAndRepeatsEvery256) {
   const float samples[][2] = {{0.3f, 0.7f}, {-5.25f, 12.5f}, {100.1f, -3.9f}};
   for (const auto& s : samples) {

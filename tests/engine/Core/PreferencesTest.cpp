@@ -89,6 +89,7 @@ TEST_F(PreferencesTest, CorruptFileIsKeptAsideUntilFirstWrite) {
   EXPECT_FALSE(prefs->HasKey("volume"));
   EXPECT_EQ(ReadText(File()), garbage);
 
+  prefs->SetInt("volume", 8);
   prefs->SetInt("volume", 9);
   EXPECT_EQ(ReadText(_folder / "preferences.json.corrupt"), garbage);
   EXPECT_EQ(nlohmann::json::parse(ReadText(File())), nlohmann::json({{"volume", 9}}));

@@ -1,0 +1,120 @@
+#include "Commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Data/ObjectIO.h"
+#include "Engine/Runtime.h"
+#include "Registration.h"
+
+namespace TorvanApp {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultContent() {
+  if (const char* env = std::getenv("TORVAN_CONTENT"); env && *env) return env;
+  std::error_code ec;
+  if (fs::is_regular_file("content/scenes.json", ec)) return "content";
+  return TORVAN_DEFAULT_CONTENT;
+}
+
+namespace {
+
+Engine::RuntimeSettings SettingsFor(const fs::path& content, std::uint64_t seed = 1) {
+  Engine::RuntimeSettings settings;
+  settings.ContentRoot = content;
+  settings.Seed = seed;
+  return settings;
+}
+
+}  // namespace
+
+int Run(const RunOptions& options) {
+  Torvan::RegisterGameTypes();
+  if (!(options.FrameDt > 0) || !(options.Seconds >= 0)) {
+    Engine::Log::Error("--frame-dt must be above 0 and --seconds at least 0");
+    return 2;
+  }
+  Engine::Log::ResetCounts();
+  Engine::Runtime runtime(SettingsFor(options.Content, options.Seed));
+  const bool byIndex = !options.Scene.empty() && options.Scene.find_first_not_of("0123456789") == std::string::npos;
+  if (!(byIndex ? runtime.LoadScene(std::stoi(options.Scene)) : runtime.LoadScene(options.Scene))) return 1;
+  const auto frames = static_cast<std::uint64_t>(options.Seconds / options.FrameDt + 0.5f);
+  for (std::uint64_t i = 0; i < frames; ++i) runtime.Frame(options.FrameDt);
+
+  const Engine::Time& time = runtime.GetTime();
+  fmt::print("scene \"{}\" ran {:.2f} s headless\n", runtime.ActiveSceneName(), time.GameTime);
+  fmt::print("frames: {}\nfixed steps: {}\nobjects: {}\ncomponents: {}\nerror lines: {}\n", time.FrameCount,
+             time.FixedStepCount, runtime.GetScene().ObjectCount(), runtime.GetScene().ComponentCount(),
+             Engine::Log::ErrorCount());
+  return 0;
+}
+
+int Check(const fs::path& content) {
+  Torvan::RegisterGameTypes();
+  std::error_code ec;
+  if (!fs::is_directory(content, ec)) {
+    fmt::print("{}: not a content folder\n", content.generic_string());
+    return 1;
+  }
+  std::size_t problems = 0;
+  {
+    // Problems go to stdout, one per line, whatever the console setting is.
+    Engine::LogCapture capture(true);
+    Engine::Runtime runtime(SettingsFor(content));
+    Engine::AssetStore& assets = runtime.Assets();
+    // Scenes are read into a scene that never runs, so checking starts nothing.
+    Engine::Scene scratch(runtime, false);
+    for (const std::string& name : assets.AllNames()) {
+      if (name == "scenes") continue;  // read by the runtime already
+      nlohmann::json document;
+      std::string file;
+      if (!assets.ReadDocument(name, document, file)) continue;
+      if (document.value("type", "") == "Scene") {
+        Engine::ObjectReader reader(scratch, assets, file);
+        reader.ReadScene(document);
+        reader.Finish();
+      } else {
+        assets.Load(name);
+      }
+    }
+    for (const auto& entry : runtime.Scenes().Entries()) {
+      fs::path file;
+      std::string error;
+      if (!assets.ResolvePath(entry.Asset, file, error) || !fs::is_regular_file(file, ec)) {
+        Engine::Log::Error("scenes.json: scene \"{}\" has no file {}.json", entry.Name, entry.Asset);
+      }
+    }
+    for (const std::string& line : capture.Errors()) fmt::print("{}\n", line);
+    problems = capture.Errors().size();
+  }
+  fmt::print("{} problem{}\n", problems, problems == 1 ? "" : "s");
+  return problems == 0 ? 0 : 1;
+}
+
+int List(const fs::path& content) {
+  Torvan::RegisterGameTypes();
+  Engine::Runtime runtime(SettingsFor(content));
+  const auto& scenes = runtime.Scenes().Entries();
+  for (std::size_t i = 0; i < scenes.size(); ++i) fmt::print("scene {} {}\n", i, scenes[i].Name);
+  Engine::LogCapture quiet(true);
+  for (const std::string& name : runtime.Assets().AllNames()) {
+    nlohmann::json document;
+    std::string file;
+    if (runtime.Assets().ReadDocument(name, document, file) && document.value("type", "") == "Template") {
+      fmt::print("template {}\n", name);
+    }
+  }
+  return 0;
+}
+
+int Play(const fs::path& /*content*/) {
+  fmt::print("torvan play: the game window comes with the renderer; use `torvan run` for a headless run\n");
+  return 0;
+}
+
+}  // namespace TorvanApp
