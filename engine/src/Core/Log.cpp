@@ -57,7 +57,7 @@ void Log::Write(LogLevel level, std::string_view message) {
     std::fflush(stderr);
   }
   // A sink that logs would otherwise recurse forever; its entries still count and echo.
-  
+  if (state.Dispatching) return;
   state.Dispatching = true;
   // Snapshot so sinks may add or remove sinks (including themselves) while being called.
   const std::vector<SinkEntry> sinks = state.Sinks;

@@ -125,7 +125,11 @@ void ObjectReader::Impl::ApplyCommon(SceneObject& object, const json& entry, con
   t.SetLocalRotation(pose.Rotation);
   t.SetLocalScale(pose.Scale);
   object.Tag = pose.Tag;
-  if (pose.Layer != object.Layer()) object.SetLayer(pose.Layer);
+  if (pose.Layer < 0 || pose.Layer > 31) {
+    Error(path, fmt::format("layer: layer {} is outside 0..31", pose.Layer));
+  } else {
+    object.SetLayer(pose.Layer);
+  }
   object.SetActive(pose.Active);
 }
 

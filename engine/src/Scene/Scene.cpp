@@ -372,7 +372,8 @@ void Scene::ResumeRoutines(RoutineWait point) {
     if (point == RoutineWait::EndOfFrame) {
       due = wait == RoutineWait::EndOfFrame && time.FrameCount >= r.ResumeFrame;
     } else {
-      due = (wait == RoutineWait::Seconds && time.GameTime >= r.ResumeAt) ||
+      // A microsecond of slack: sums of float frame times land a hair short of round waits.
+      due = (wait == RoutineWait::Seconds && time.GameTime + 1e-6 >= r.ResumeAt) ||
             (wait == RoutineWait::Frame && time.FrameCount >= r.ResumeFrame);
     }
     if (due) Advance(r);
