@@ -1,15 +1,13 @@
 #include "Engine/EngineTypes.h"
 
-#include "Engine/Reflect/TypeRegistry.h"
-#include "Engine/Render/Mesh.h"
-#include "Engine/Render/MeshFilter.h"
-
 namespace Engine {
 
+void RegisterRenderTypes();
+void RegisterPhysicsTypes();
+
 void RegisterEngineTypes() {
-  auto& registry = TypeRegistry::Instance();
-  registry.RegisterAsset<Mesh>("Mesh");
-  registry.RegisterComponent<MeshFilter>("MeshFilter");
+  RegisterRenderTypes();
+  RegisterPhysicsTypes();
 }
 
 }  // namespace Engine

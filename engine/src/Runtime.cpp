@@ -6,6 +6,8 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Preferences.h"
 #include "Engine/Data/ObjectIO.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Render/RenderWorld.h"
 
 namespace Engine {
 
@@ -20,6 +22,10 @@ Runtime::Runtime(RuntimeSettings settings)
   g_Current = this;
   _Time.FixedDeltaTime = _Settings.FixedDeltaTime > 0 ? _Settings.FixedDeltaTime : 0.02f;
   _Assets = std::make_unique<AssetStore>(*this, _Settings.ContentRoot);
+  _Physics = std::make_unique<PhysicsWorld>(*this);
+  _Render = std::make_unique<RenderWorld>(*this);
+  AddSystem(*_Physics);
+  AddSystem(*_Render);
   _Scene = std::make_unique<Scene>(*this, true);
   std::error_code ec;
   if (std::filesystem::exists(_Settings.ContentRoot / "scenes.json", ec)) _SceneList.Load(*_Assets);
@@ -28,6 +34,9 @@ Runtime::Runtime(RuntimeSettings settings)
 Runtime::~Runtime() {
   _Scene.reset();  // components may still reach the runtime while they are destroyed
   _Assets.reset();
+  _Systems.clear();
+  _Render.reset();
+  _Physics.reset();
   g_Current = _Previous;
 }
 

@@ -17,7 +17,9 @@
 
 namespace Engine {
 
+class PhysicsWorld;
 class Preferences;
+class RenderWorld;
 
 /// A subsystem stepped with the frame. Each hook runs at its place in the frame order.
 class System {
@@ -57,6 +59,8 @@ class Runtime {
   const Engine::Time& GetTime() const { return _Time; }
   Random& GetRandom() { return _Random; }
   Preferences& GetPreferences();
+  PhysicsWorld& Physics() { return *_Physics; }
+  RenderWorld& Render() { return *_Render; }
   const RuntimeSettings& Settings() const { return _Settings; }
 
   /// Advances one frame of `realDeltaTime` seconds: fixed steps, updates, routines,
@@ -85,6 +89,8 @@ class Runtime {
   Engine::Time _Time;
   Random _Random;
   std::unique_ptr<AssetStore> _Assets;
+  std::unique_ptr<PhysicsWorld> _Physics;  // before the scene: bodies unregister as the scene dies
+  std::unique_ptr<RenderWorld> _Render;
   std::unique_ptr<Scene> _Scene;
   std::unique_ptr<Preferences> _Preferences;
   SceneList _SceneList;
