@@ -1,0 +1,29 @@
+#include "common/B.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Runtime.h"
+
+namespace Torvan {
+
+GameBalance::Settings* B::Settings() {
+  if (_Settings) return _Settings.Get();
+  Engine::Runtime* runtime = Engine::Runtime::Current();
+  if (!runtime) {
+    Engine::Log::Error("B: no running engine to load \"Settings\" from");
+    return nullptr;
+  }
+  _Settings = runtime->Assets().Load<GameBalance::Settings>("Settings");
+  return _Settings.Get();
+}
+
+GameBalance::GameSettings* B::GameSettings() {
+  GameBalance::Settings* settings = Settings();
+  return settings ? settings->GameSettings.Get() : nullptr;
+}
+
+GameBalance::ResourcesSettings* B::ResourcesSettings() {
+  GameBalance::Settings* settings = Settings();
+  return settings ? settings->ResourcesSettings.Get() : nullptr;
+}
+
+}  // namespace Torvan
