@@ -57,13 +57,27 @@ void Mesh::RecalculateNormals() {
   MarkChanged();
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::RecalculateBounds() { ComputeBounds(); }
+
+const Bounds& Mesh::GetBounds() const {
+  if (_BoundsVersion != _Version) ComputeBounds();
+  return _Bounds;
+}
+
+void Mesh::ComputeBounds() const {
+  _BoundsVersion = _Version;
   if (Vertices.empty()) {
     _Bounds = {};
     return;
   }
-  _Bounds = {Vertices.front(), glm::vec3(0)};
-  for (const glm::vec3& v : Vertices) _Bounds.Encapsulate(v);
+  // Straight min/max: growing a centre/extents box point by point drifts by rounding.
+  glm::vec3 lo = Vertices.front();
+  glm::vec3 hi = lo;
+  for (const glm::vec3& v : Vertices) {
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  _Bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 bool Mesh::Validate(const char* context) const {
@@ -85,8 +99,9 @@ void Mesh::CopyFrom(const Mesh& other) {
   Normals = other.Normals;
   UV = other.UV;
   Triangles = other.Triangles;
-  _Bounds = other._Bounds;
   MarkChanged();
+  _Bounds = other.GetBounds();
+  _BoundsVersion = _Version;
 }
 
 }  // namespace Engine

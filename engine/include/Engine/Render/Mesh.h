@@ -24,6 +24,10 @@ struct Bounds {
 /// A mesh asset. Shared meshes are authored data; a mesh filter hands out a private copy for
 /// editing (denting). Every edit through SetVertices/SetNormals bumps Version so colliders and
 /// renderers know to rebuild.
+///
+/// Winding: a triangle (a, b, c) faces where cross(b - a, c - a) points, which in this frame
+/// (x right, y up, z forward) means its corners run clockwise seen from the front. Generated
+/// meshes wind every triangle that way with outward normals, so RecalculateNormals agrees.
 class Mesh : public Asset {
  public:
   std::vector<glm::vec3> Vertices;
@@ -39,7 +43,9 @@ class Mesh : public Asset {
   /// Smooth normals from the triangles; degenerate triangles add nothing.
   void RecalculateNormals();
   void RecalculateBounds();
-  const Bounds& GetBounds() const { return _Bounds; }
+  /// The box around Vertices as of the last change; recomputed on first read after Version moves,
+  /// so edits made through SetVertices or MarkChanged show without calling RecalculateBounds.
+  const Bounds& GetBounds() const;
   std::uint64_t Version() const { return _Version; }
   /// Call after editing Vertices in place.
   void MarkChanged() { ++_Version; }
@@ -48,7 +54,10 @@ class Mesh : public Asset {
   void CopyFrom(const Mesh& other);
 
  private:
-  Bounds _Bounds;
+  void ComputeBounds() const;
+
+  mutable Bounds _Bounds;
+  mutable std::uint64_t _BoundsVersion = 0;  // the Version _Bounds was computed at
   std::uint64_t _Version = 1;
 };
 
