@@ -6,6 +6,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Preferences.h"
 #include "Engine/Data/ObjectIO.h"
+#include "Engine/Input/Input.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/RenderWorld.h"
 
@@ -24,6 +25,8 @@ Runtime::Runtime(RuntimeSettings settings)
   _Assets = std::make_unique<AssetStore>(*this, _Settings.ContentRoot);
   _Physics = std::make_unique<PhysicsWorld>(*this);
   _Render = std::make_unique<RenderWorld>(*this);
+  _Input = std::make_unique<Engine::Input>();
+  AddSystem(*_Input);  // first: the frame's input is in place before anything reads it
   AddSystem(*_Physics);
   AddSystem(*_Render);
   _Scene = std::make_unique<Scene>(*this, true);
@@ -36,6 +39,7 @@ Runtime::~Runtime() {
   _Assets.reset();
   _Systems.clear();
   _Render.reset();
+  _Input.reset();
   _Physics.reset();
   g_Current = _Previous;
 }
@@ -72,6 +76,7 @@ void Runtime::Frame(float realDeltaTime) {
   _Time.GameTime = static_cast<float>(_GameClock);
   _Time.TimeSinceLevelLoad = static_cast<float>(_SinceLoadClock);
 
+  for (System* system : _Systems) system->BeginFrame(_Time);
   _Scene->RunPendingStarts();
   _Accumulator += scaled;
   int steps = 0;

@@ -17,6 +17,7 @@
 
 namespace Engine {
 
+class Input;
 class PhysicsWorld;
 class Preferences;
 class RenderWorld;
@@ -25,6 +26,8 @@ class RenderWorld;
 class System {
  public:
   virtual ~System() = default;
+  /// At the start of a frame, once the clock has advanced (input devices are read here).
+  virtual void BeginFrame(const Time& /*time*/) {}
   /// The world's own step, after every component's physics-step handler.
   virtual void FixedStep(float /*dt*/) {}
   /// Reports gathered during the step, delivered once the world is unlocked.
@@ -61,6 +64,7 @@ class Runtime {
   Preferences& GetPreferences();
   PhysicsWorld& Physics() { return *_Physics; }
   RenderWorld& Render() { return *_Render; }
+  Engine::Input& GetInput() { return *_Input; }
   const RuntimeSettings& Settings() const { return _Settings; }
 
   /// Advances one frame of `realDeltaTime` seconds: fixed steps, updates, routines,
@@ -91,6 +95,7 @@ class Runtime {
   std::unique_ptr<AssetStore> _Assets;
   std::unique_ptr<PhysicsWorld> _Physics;  // before the scene: bodies unregister as the scene dies
   std::unique_ptr<RenderWorld> _Render;
+  std::unique_ptr<Engine::Input> _Input;
   std::unique_ptr<Scene> _Scene;
   std::unique_ptr<Preferences> _Preferences;
   SceneList _SceneList;

@@ -1,10 +1,285 @@
 #include "Engine/Physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "BulletMath.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Joint.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Physics/WheelCollider.h"
+#include "Engine/Scene/SceneObject.h"
+#include "PhysicsInternals.h"
+
 namespace Engine {
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : _Runtime(runtime) {}
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::FixedStep(float /*dt*/) {}
-void PhysicsWorld::DeliverReports() {}
+namespace {
+
+
+bool IsFinite(const btTransform& t) {
+  const btVector3& o = t.getOrigin();
+  const btQuaternion q = t.getRotation();
+  return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+         std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+bool IsFinite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+template <class T>
+void EraseValue(std::vector<T*>& list, T* value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+}  // namespace
+
+SceneObject* BodyState::Receiver() const {
+  if (Body) return &Body->GetSceneObject();
+  return Single ? &Single->GetSceneObject() : nullptr;
+}
+
+Collider* BodyState::ColliderAt(int childIndex) const {
+  if (Single) return Single;
+  if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < Parts.size()) return Parts[childIndex].Source;
+  return Parts.empty() ? nullptr : Parts.front().Source;
+}
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : _Runtime(runtime), _Internals(std::make_unique<PhysicsInternals>()) {
+  _Internals->World.setGravity(ToBt(Settings.Gravity));
+  _Internals->World.getSolverInfo().m_numIterations = Settings.SolverIterations;
+}
+
+void PhysicsWorld::StepBullet(float dt) {
+  PhysicsInternals& in = *_Internals;
+  const int substeps = std::clamp(Settings.Substeps, 1, 8);
+  const float sub = dt / static_cast<float>(substeps);
+  in.Impulses.clear();
+  // Bullet clears forces after every call, so the step's forces are put back for each sub-step;
+  // one call per sub-step (rather than Bullet's own accumulator) keeps the count exact.
+  in.HeldForces.clear();
+  for (auto& state : in.States) {
+    if (btRigidBody* body = state->RigidBody()) in.HeldForces.push_back({body, body->getTotalForce(), body->getTotalTorque()});
+  }
+  for (int i = 0; i < substeps; ++i) {
+    if (i > 0) {
+      for (const auto& held : in.HeldForces) {
+        held.Body->applyCentralForce(held.Force);
+        held.Body->applyTorque(held.Torque);
+      }
+    }
+    in.World.stepSimulation(sub, 0, sub);
+    AccumulateImpulses();
+  }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  PhysicsInternals& in = *_Internals;
+  for (auto& joint : in.Joints) in.World.removeConstraint(joint->Native.get());
+  in.Joints.clear();
+  for (auto& state : in.States) {
+    if (state->InWorld) in.World.removeCollisionObject(state->Native.get());
+    if (state->Body) state->Body->_State = nullptr;
+    if (state->Single) state->Single->_State = nullptr;
+  }
+  in.States.clear();
+}
+
+std::size_t PhysicsWorld::BodyCount() const { return _Internals->Bodies.size(); }
+
+// ---- registration ----
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  _Internals->Bodies.push_back(&body);
+  _Internals->TopologyDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  PhysicsInternals& in = *_Internals;
+  EraseValue(in.Bodies, &body);
+  // Joints on or to this body lose their constraint; they are rebuilt if the body comes back.
+  for (std::size_t i = 0; i < in.Joints.size();) {
+    Joint* joint = in.Joints[i]->Source;
+    if (joint->Body() == &body || joint->ConnectedBody.Get() == &body) {
+      RemoveJointState(*joint);
+      in.PendingJoints.push_back(joint);
+    } else {
+      ++i;
+    }
+  }
+  if (body._State) DestroyState(*body._State);
+  in.TopologyDirty = true;
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  _Internals->Colliders.push_back(&collider);
+  _Internals->TopologyDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  EraseValue(_Internals->Colliders, &collider);
+  if (collider._State && collider._State->Single == &collider) DestroyState(*collider._State);
+  collider._State = nullptr;
+  _Internals->TopologyDirty = true;
+}
+
+void PhysicsWorld::ShapeChanged(Collider& /*collider*/) { _Internals->TopologyDirty = true; }
+
+void PhysicsWorld::AddJoint(Joint& joint) { _Internals->PendingJoints.push_back(&joint); }
+
+void PhysicsWorld::RemoveJoint(Joint& joint) {
+  EraseValue(_Internals->PendingJoints, &joint);
+  RemoveJointState(joint);
+}
+
+void PhysicsWorld::AddWheel(WheelCollider& wheel) { _Internals->Wheels.push_back(&wheel); }
+
+void PhysicsWorld::RemoveWheel(WheelCollider& wheel) { EraseValue(_Internals->Wheels, &wheel); }
+
+void PhysicsWorld::DestroyState(BodyState& state) {
+  PhysicsInternals& in = *_Internals;
+  if (state.InWorld) in.World.removeCollisionObject(state.Native.get());
+  std::erase_if(in.Touching, [&](const auto& entry) { return entry.second.A == &state || entry.second.B == &state; });
+  if (state.Body) state.Body->_State = nullptr;
+  for (Collider* collider : in.Colliders) {
+    if (collider->_State == &state) collider->_State = nullptr;
+  }
+  if (state.Single && state.Single->_State == &state) state.Single->_State = nullptr;
+  std::erase_if(in.States, [&](const std::unique_ptr<BodyState>& s) { return s.get() == &state; });
+}
+
+// ---- the step ----
+
+void PhysicsWorld::Flush() {
+  if (_Internals->TopologyDirty) RebuildTopology();
+  if (!_Internals->PendingJoints.empty()) BuildPendingJoints();
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+  PhysicsInternals& in = *_Internals;
+  in.World.setGravity(ToBt(Settings.Gravity));
+  in.World.getSolverInfo().m_numIterations = Settings.SolverIterations;
+  // A mesh collider whose mesh was edited (a dent) gets its new shape before the step.
+  for (Collider* collider : in.Colliders) {
+    if (NeedsNewShape(*collider)) in.TopologyDirty = true;
+  }
+  Flush();
+  SyncIn(dt);
+  ApplyJointSprings();
+  for (WheelCollider* wheel : std::vector<WheelCollider*>(in.Wheels)) wheel->Simulate(dt);
+  StepBullet(dt);
+  SyncOut();
+  CheckJoints();
+  GatherContacts();
+}
+
+void PhysicsWorld::SyncIn(float dt) {
+  for (auto& statePtr : _Internals->States) {
+    BodyState& state = *statePtr;
+    SceneObject* owner = state.Receiver();
+    if (!owner) continue;
+    const Transform& transform = owner->GetTransform();
+    glm::vec3 position = transform.Position();
+    glm::quat rotation = transform.Rotation();
+    btRigidBody* body = state.RigidBody();
+    if (body && state.Body->IsKinematic && state.HasKinematicTarget) {
+      position = state.KinematicPosition;
+      rotation = state.KinematicRotation;
+      state.HasKinematicTarget = false;
+    }
+    const bool moved = position != state.WrittenPosition || rotation != state.WrittenRotation;
+    if (body && !state.Body->IsKinematic) {
+      if (moved) {  // teleported by game code
+        const btTransform pose = ToBt(position, rotation) * btTransform(btQuaternion::getIdentity(), state.LocalCom);
+        body->setWorldTransform(pose);
+        body->setInterpolationWorldTransform(pose);
+        body->activate(true);
+        state.WrittenPosition = position;
+        state.WrittenRotation = rotation;
+      }
+      // Linear drag as "loses Drag × dt of itself per step", not Bullet's exponential damping.
+      const float keep = std::max(0.0f, 1.0f - state.Body->Drag * dt);
+      const float keepSpin = std::max(0.0f, 1.0f - state.Body->AngularDrag * dt);
+      if (keep != 1.0f) body->setLinearVelocity(body->getLinearVelocity() * keep);
+      if (keepSpin != 1.0f) body->setAngularVelocity(body->getAngularVelocity() * keepSpin);
+      continue;
+    }
+    if (!moved && !body) continue;
+    const glm::vec3 scale = state.Single ? state.Single->GetTransform().LossyScale() : glm::vec3(1);
+    btTransform pose = ToBt(position, rotation);
+    if (state.Single) pose = pose * btTransform(btQuaternion::getIdentity(),
+                                                ToBt(state.Single->ShapeOrigin(scale) + state.Single->Center * scale));
+    else pose = pose * btTransform(btQuaternion::getIdentity(), state.LocalCom);
+    if (body) {  // kinematic: reach the pose over the step so what it pushes gets the right speed
+      const btTransform from = body->getWorldTransform();
+      btVector3 linear(0, 0, 0), angular(0, 0, 0);
+      if (moved && dt > 0) btTransformUtil::calculateVelocity(from, pose, dt, linear, angular);
+      body->setLinearVelocity(linear);
+      body->setAngularVelocity(angular);
+      body->setInterpolationWorldTransform(from);
+    }
+    state.Native->setWorldTransform(pose);
+    if (state.InWorld) _Internals->World.updateSingleAabb(state.Native.get());
+    state.WrittenPosition = position;
+    state.WrittenRotation = rotation;
+  }
+}
+
+void PhysicsWorld::SyncOut() {
+  for (auto& statePtr : _Internals->States) {
+    BodyState& state = *statePtr;
+    btRigidBody* body = state.RigidBody();
+    if (!body || state.Body->IsKinematic) continue;
+    btTransform pose = body->getWorldTransform();
+    if (!IsFinite(pose) || !IsFinite(body->getLinearVelocity()) || !IsFinite(body->getAngularVelocity())) {
+      Log::Error("Physics: body \"{}\" became non-finite; restored to its last finite state",
+                 state.Body->GetSceneObject().Name);
+      body->setWorldTransform(state.LastFinite);
+      body->setInterpolationWorldTransform(state.LastFinite);
+      body->setLinearVelocity(state.LastFiniteLinear);
+      body->setAngularVelocity(state.LastFiniteAngular);
+      body->clearForces();
+      pose = state.LastFinite;
+    } else {
+      state.LastFinite = pose;
+      state.LastFiniteLinear = body->getLinearVelocity();
+      state.LastFiniteAngular = body->getAngularVelocity();
+    }
+    const btTransform objectPose = pose * btTransform(btQuaternion::getIdentity(), -state.LocalCom);
+    const glm::vec3 position = ToGlm(objectPose.getOrigin());
+    const glm::quat rotation = glm::normalize(ToGlm(objectPose.getRotation()));
+    state.Body->GetTransform().SetPositionAndRotation(position, rotation);
+    // Read back what the transform holds: a parent's rounding must not look like a teleport.
+    state.WrittenPosition = state.Body->GetTransform().Position();
+    state.WrittenRotation = state.Body->GetTransform().Rotation();
+  }
+}
+
+void PhysicsWorld::DeliverReports() {
+  std::vector<PendingReport> reports;
+  reports.swap(_Internals->Reports);
+  for (PendingReport& report : reports) {
+    SceneObject* receiver = report.Receiver.Get();
+    if (!receiver || receiver->DestroyQueued()) continue;
+    // Copy the list: a handler may add or remove components.
+    std::vector<Handle<Component>> components;
+    for (const auto& component : receiver->Components()) components.emplace_back(component.get());
+    for (Handle<Component>& handle : components) {
+      Component* component = handle.Get();
+      if (!component || !component->IsActiveAndEnabled()) continue;
+      switch (report.What) {
+        case PendingReport::Kind::CollisionBegin: component->OnCollisionBegin(report.Record); break;
+        case PendingReport::Kind::CollisionContinue: component->OnCollisionContinue(report.Record); break;
+        case PendingReport::Kind::CollisionEnd: component->OnCollisionEnd(report.Record); break;
+        case PendingReport::Kind::TriggerEnter:
+          if (Collider* other = report.Other.Get()) component->OnTriggerEnter(*other);
+          break;
+        case PendingReport::Kind::TriggerExit:
+          if (Collider* other = report.Other.Get()) component->OnTriggerExit(*other);
+          break;
+        case PendingReport::Kind::JointBreak: component->OnJointBreak(report.BreakForce); break;
+      }
+    }
+  }
+}
 
 }  // namespace Engine

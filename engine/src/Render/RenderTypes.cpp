@@ -1,13 +1,25 @@
 #include "Engine/Reflect/TypeRegistry.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Light.h"
+#include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/MeshFilter.h"
+#include "Engine/Render/MeshGenerators.h"
+#include "Engine/Render/MeshRenderer.h"
 
 namespace Engine {
 
 void RegisterRenderTypes() {
   auto& registry = TypeRegistry::Instance();
   registry.RegisterAsset<Mesh>("Mesh");
+  registry.RegisterAsset<BoxMesh>("BoxMesh");
+  registry.RegisterAsset<CylinderMesh>("CylinderMesh");
+  registry.RegisterAsset<CarBodyMesh>("CarBodyMesh");
+  registry.RegisterAsset<Material>("Material");
   registry.RegisterComponent<MeshFilter>("MeshFilter");
+  registry.RegisterComponent<MeshRenderer>("MeshRenderer");
+  registry.RegisterComponent<Camera>("Camera");
+  registry.RegisterComponent<Light>("Light");
 }
 
 }  // namespace Engine

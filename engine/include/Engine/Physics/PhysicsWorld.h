@@ -1,19 +1,95 @@
 #pragma once
-// Rigid-body simulation on Bullet.
+// Rigid-body simulation on Bullet: bodies, static colliders, triggers, ray casts, joints and
+// wheel colliders, stepped once per fixed step. Reports are buffered during the step and
+// delivered after it, so handlers may change the world freely.
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "Engine/Physics/Collision.h"
 #include "Engine/Runtime.h"
 
 namespace Engine {
+
+class Collider;
+class Joint;
+class Rigidbody;
+class WheelCollider;
+struct BodyState;
+struct PhysicsInternals;
+
+struct PhysicsSettings {
+  glm::vec3 Gravity{0, -9.81f, 0};  ///< m/s²
+  bool QueriesHitTriggers = false;  ///< whether ray casts see trigger colliders
+  int SolverIterations = 10;
+  /// Bullet sub-steps per fixed step, 1..8. Three keep a free fall within 1 % of g t²/2 at the
+  /// default 0.02 s step; wheel and game forces hold over the whole fixed step.
+  int Substeps = 3;
+};
 
 class PhysicsWorld final : public System {
  public:
   explicit PhysicsWorld(Runtime& runtime);
   ~PhysicsWorld() override;
+
+  PhysicsSettings Settings;
+
   void FixedStep(float dt) override;
   void DeliverReports() override;
 
+  /// Closest hit along a ray against colliders whose object layer is in `layerMask`; colliders of
+  /// `ignore` (a vehicle's own body) are skipped. A zero or non-finite ray hits nothing.
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+               std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr) const;
+  /// Every hit along the ray, nearest first.
+  std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                     std::uint32_t layerMask = 0xffffffffu) const;
+  /// Closest hit of a sphere swept along a ray.
+  bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                  RaycastHit& hit, std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr) const;
+
+  std::size_t BodyCount() const;
+  /// Applies pending registrations and shape changes now (the step does it by itself); queries
+  /// and body accessors call it so a body created this frame can be read at once.
+  void Flush();
+  /// Bullet's world, for the few places that need it (vehicle baselines in benchmarks).
+  PhysicsInternals& Internals() { return *_Internals; }
+
+  // Registration, called by the components as they are enabled and disabled.
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void ShapeChanged(Collider& collider);
+  void AddJoint(Joint& joint);
+  void RemoveJoint(Joint& joint);
+  void AddWheel(WheelCollider& wheel);
+  void RemoveWheel(WheelCollider& wheel);
+
  private:
+  friend class Rigidbody;
+  friend class Collider;
+  void RebuildTopology();
+  static bool NeedsNewShape(const Collider& collider);
+  static void NoteShapeBuilt(Collider& collider);
+  void BuildBody(BodyState& state);
+  void BuildSingle(BodyState& state);
+  void DestroyState(BodyState& state);
+  void BuildPendingJoints();
+  void RemoveJointState(Joint& joint);
+  void SyncIn(float dt);
+  void SyncOut();
+  void CheckJoints();
+  void ApplyJointSprings();
+  void GatherContacts();
+  void AccumulateImpulses();
+  void StepBullet(float dt);
+
   Runtime& _Runtime;
+  std::unique_ptr<PhysicsInternals> _Internals;
 };
 
 }  // namespace Engine

@@ -1,0 +1,102 @@
+#pragma once
+// Collision shapes. Under a rigid body they join its compound shape; elsewhere they are static.
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "Engine/Render/Mesh.h"
+#include "Engine/Scene/Component.h"
+
+class btCollisionShape;
+
+namespace Engine {
+
+class PhysicsWorld;
+class Rigidbody;
+class TerrainData;
+struct BodyState;
+
+/// Base of every collider. Enabling or disabling one rebuilds its body's shape.
+class Collider : public Component {
+ public:
+  bool IsTrigger = false;  ///< reports enter/exit instead of colliding
+  glm::vec3 Center{0};     ///< m, offset in the object's local space
+  float Friction = 0.6f;   ///< Coulomb coefficient, 0..
+  float Bounciness = 0;    ///< restitution, 0..1
+
+  void Reflect(FieldVisitor& visitor) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  /// The rigid body this collider moves with (nearest ancestor body, itself included), or nullptr.
+  Rigidbody* AttachedRigidbody() const;
+  /// World-space box around the shape (zero-size at the object when it has no shape).
+  Bounds WorldBounds() const;
+
+  /// The shape in the object's local space with `scale` (the object's world scale) baked in and
+  /// without Center (the world applies it). nullptr, with one error line, when it cannot make one.
+  virtual std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const = 0;
+  /// Where the shape's own origin sits in the object's space, before Center (a heightfield is
+  /// centred on its box, the terrain's grid starts at the object's origin).
+  virtual glm::vec3 ShapeOrigin(const glm::vec3& /*scale*/) const { return glm::vec3(0); }
+  /// Tells the world the shape's inputs changed (size, mesh).
+  void MarkShapeDirty();
+
+ protected:
+  friend class PhysicsWorld;
+  PhysicsWorld* World() const;
+  std::uint64_t _MeshVersion = 0;  // of the mesh the shape was built from
+  bool _ShapeDirty = false;
+  BodyState* _State = nullptr;     // owned by the physics world while registered
+};
+
+class BoxCollider final : public Collider {
+ public:
+  glm::vec3 Size{1};  ///< m, full edge lengths
+  void Reflect(FieldVisitor& visitor) override;
+  std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
+};
+
+class SphereCollider final : public Collider {
+ public:
+  float Radius = 0.5f;  ///< m
+  void Reflect(FieldVisitor& visitor) override;
+  std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
+};
+
+class CapsuleCollider final : public Collider {
+ public:
+  float Radius = 0.5f;  ///< m
+  float Height = 2;     ///< m, end to end including the caps
+  int Direction = 1;    ///< axis: 0 x, 1 y, 2 z
+  void Reflect(FieldVisitor& visitor) override;
+  std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
+};
+
+/// A convex hull of a mesh (on a body or static) or an exact triangle mesh (static only).
+/// Without Mesh it takes the mesh of the MeshFilter on its object; when that mesh changes
+/// (a dent) the shape is rebuilt at the next step.
+class MeshCollider final : public Collider {
+ public:
+  Handle<Mesh> SharedMesh;  ///< optional; else the object's MeshFilter mesh
+  bool Convex = false;      ///< required under a dynamic body
+
+  void Reflect(FieldVisitor& visitor) override;
+  std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
+  /// The mesh the shape is built from right now.
+  Mesh* CurrentMesh() const;
+};
+
+/// A heightfield from a TerrainData asset; static only.
+class TerrainCollider final : public Collider {
+ public:
+  Handle<TerrainData> Data;
+  void Reflect(FieldVisitor& visitor) override;
+  std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
+  glm::vec3 ShapeOrigin(const glm::vec3& scale) const override;
+};
+
+}  // namespace Engine

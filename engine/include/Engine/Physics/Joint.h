@@ -1,0 +1,112 @@
+#pragma once
+// Joints between a body and another (or the world), removed and reported when overloaded.
+
+#include <limits>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "Engine/Scene/Component.h"
+
+class btTypedConstraint;
+
+namespace Engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+enum class JointMotion { Locked = 0, Limited = 1, Free = 2 };
+
+/// Base: on the object of one body, joined to ConnectedBody (or the world when absent).
+class Joint : public Component {
+ public:
+  Handle<Rigidbody> ConnectedBody;
+  glm::vec3 Anchor{0};           ///< local to this object
+  glm::vec3 Axis{1, 0, 0};       ///< local primary axis
+  bool AutoConfigureConnectedAnchor = true;
+  glm::vec3 ConnectedAnchor{0};  ///< local to the connected body (world when none)
+  float BreakForce = std::numeric_limits<float>::infinity();   ///< N; "inf" never breaks
+  float BreakTorque = std::numeric_limits<float>::infinity();  ///< N·m
+  bool EnableCollision = false;  ///< the joined bodies collide with each other
+
+  void Reflect(FieldVisitor& visitor) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  /// Force and torque the joint carried last step (N, N·m).
+  glm::vec3 CurrentForce() const { return _Force; }
+  glm::vec3 CurrentTorque() const { return _Torque; }
+  bool IsBroken() const { return _Broken; }
+
+  /// Makes the Bullet constraint for the two bodies; nullptr when it cannot.
+  virtual std::unique_ptr<btTypedConstraint> Build(Rigidbody& self, Rigidbody* other) = 0;
+  /// Rebuild after a change of fields at run time.
+  void Rebuild();
+
+ protected:
+  friend class PhysicsWorld;
+  Rigidbody* Body() const;
+  glm::vec3 _Force{0};
+  glm::vec3 _Torque{0};
+  bool _Broken = false;
+};
+
+struct SoftJointLimit {
+  float Limit = 0;         ///< m or degrees
+  float Bounciness = 0;
+  float ContactDistance = 0;
+  void Reflect(FieldVisitor& visitor);
+};
+struct SoftJointLimitSpring {
+  float Spring = 0;        ///< N/m; 0 is a hard limit
+  float Damper = 0;
+  void Reflect(FieldVisitor& visitor);
+};
+
+/// Six axes each locked, limited or free. Linear limits share one soft limit.
+class ConfigurableJoint final : public Joint {
+ public:
+  glm::vec3 SecondaryAxis{0, 1, 0};
+  JointMotion XMotion = JointMotion::Locked, YMotion = JointMotion::Locked, ZMotion = JointMotion::Locked;
+  JointMotion AngularXMotion = JointMotion::Locked, AngularYMotion = JointMotion::Locked,
+              AngularZMotion = JointMotion::Locked;
+  SoftJointLimit LinearLimit;
+  SoftJointLimitSpring LinearLimitSpring;
+  SoftJointLimit LowAngularXLimit, HighAngularXLimit, AngularYLimit, AngularZLimit;
+
+  void Reflect(FieldVisitor& visitor) override;
+  std::unique_ptr<btTypedConstraint> Build(Rigidbody& self, Rigidbody* other) override;
+};
+
+struct JointLimits {
+  float Min = 0;  ///< degrees
+  float Max = 0;
+  float Bounciness = 0;
+  void Reflect(FieldVisitor& visitor);
+};
+struct JointSpring {
+  float Spring = 0;
+  float Damper = 0;
+  float TargetPosition = 0;  ///< degrees
+  void Reflect(FieldVisitor& visitor);
+};
+
+class HingeJoint final : public Joint {
+ public:
+  bool UseLimits = false;
+  JointLimits Limits;
+  bool UseSpring = false;
+  JointSpring Spring;
+
+  void Reflect(FieldVisitor& visitor) override;
+  std::unique_ptr<btTypedConstraint> Build(Rigidbody& self, Rigidbody* other) override;
+  float Angle() const;  ///< degrees from the rest pose
+};
+
+}  // namespace Engine
+
+template <>
+struct Engine::EnumTraits<Engine::JointMotion> {
+  static constexpr Engine::EnumMember Members[] = {{"Locked", 0}, {"Limited", 1}, {"Free", 2}};
+};

@@ -1,0 +1,143 @@
+#pragma once
+// A ray-cast suspension with a slip-curve tyre, stepped by the physics world just before Bullet.
+
+#include <cstdint>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "Engine/Physics/Collision.h"
+#include "Engine/Scene/Component.h"
+
+namespace Engine {
+
+class Rigidbody;
+
+/// Grip as a function of slip: rises from 0 to the extremum, falls to the asymptote, then flat.
+/// Values are multiples of the wheel's load; Stiffness scales the whole curve.
+struct WheelFrictionCurve {
+  float ExtremumSlip = 1;       ///< slip of the grip peak, > 0 (forward: slip ratio; sideways: radians)
+  float ExtremumValue = 1;      ///< grip at the peak, × load, ≥ 0
+  float AsymptoteSlip = 2;      ///< slip from which grip stays flat, > ExtremumSlip
+  float AsymptoteValue = 0.5f;  ///< grip of a sliding tyre, × load, ≥ 0
+  float Stiffness = 1;          ///< scales the whole curve (ground grip), ≥ 0; below 0 counts as 0
+  void Reflect(FieldVisitor& visitor);
+  /// Grip at |slip| (sign ignored), smooth through the extremum: a cubic from 0 with zero slope
+  /// at the peak, a smooth step down to the asymptote. NaN slip gives 0; a degenerate curve
+  /// (extremum slip ≤ 0 or asymptote not beyond it) steps straight to the next value.
+  float Evaluate(float slip) const;
+  /// The largest grip anywhere on the curve (× load, stiffness included).
+  float Peak() const;
+  /// Every value finite.
+  bool IsFinite() const;
+};
+
+/// Suspension spring: force = Spring × (compression − TargetPosition × travel) + Damper × compression speed.
+/// The sum is never below 0: the suspension pushes the body off the ground and never pulls it down.
+struct SuspensionSpring {
+  float Spring = 35000;        ///< N/m, ≥ 0
+  float Damper = 4500;         ///< N·s/m, ≥ 0
+  float TargetPosition = 0.5f; ///< 0 fully extended .. 1 fully compressed
+  void Reflect(FieldVisitor& visitor);
+};
+
+struct WheelHit {
+  glm::vec3 Point{0};          ///< world contact point
+  glm::vec3 Normal{0};         ///< ground normal
+  glm::vec3 ForwardDir{0};     ///< rolling direction on the ground plane
+  glm::vec3 SidewaysDir{0};    ///< to the wheel's right on the ground plane
+  float Force = 0;             ///< N, suspension force this step (with the bump stop), ≥ 0
+  /// Slip ratio: (wheel surface speed − ground speed) / max(|ground speed|, 1 m/s), signed,
+  /// positive when the wheel spins faster than the ground moves (wheelspin), −1 locked.
+  float ForwardSlip = 0;
+  /// Slip angle, radians: atan(sideways / max(|forward|, 1 m/s) contact speed), signed, positive
+  /// when the contact slides to the wheel's right.
+  float SidewaysSlip = 0;
+  float ForwardForce = 0;      ///< N, tyre force on the body along ForwardDir this step
+  float SidewaysForce = 0;     ///< N, tyre force on the body along SidewaysDir this step
+  Handle<Collider> HitCollider;
+};
+
+/// A wheel on the nearest rigid body among its object's ancestors (itself included). The
+/// suspension ray starts at Center and points down the object's up axis; the wheel sits at the
+/// end of the compressed suspension. At low speed a resting tyre holds like a sticky contact so a
+/// parked car neither creeps nor shakes. Non-finite torques and angles are refused with one
+/// error line and the previous value stays.
+///
+/// The tyre never pushes harder than its curves' peak grip × load (a friction ellipse of the two
+/// curves), and never more than it takes to stop the contact sliding within the step. Without a
+/// rigid body, or with a non-finite or non-positive Mass, Radius or curve, the wheel logs one
+/// error, reports no ground and applies nothing until the setup is sound again.
+class WheelCollider final : public Component {
+ public:
+  float Mass = 20;                   ///< kg of the wheel (spin inertia ½ m r²), > 0
+  float Radius = 0.5f;               ///< m, > 0
+  float WheelDampingRate = 0.25f;    ///< N·m·s of spin damping, ≥ 0
+  float SuspensionDistance = 0.3f;   ///< m of travel, ≥ 0
+  glm::vec3 Center{0};               ///< m, local, top of the suspension travel
+  SuspensionSpring Suspension;       ///< 35000 N/m, 4500 N·s/m, target 0.5
+  WheelFrictionCurve ForwardFriction{0.4f, 1, 0.8f, 0.5f, 1};
+  WheelFrictionCurve SidewaysFriction{0.2f, 1, 0.5f, 0.75f, 1};
+
+  void Reflect(FieldVisitor& visitor) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  float MotorTorque() const { return _MotorTorque; }  ///< N·m, positive drives forward
+  void SetMotorTorque(float torque);
+  float BrakeTorque() const { return _BrakeTorque; }  ///< N·m, at least 0 (negative is refused)
+  void SetBrakeTorque(float torque);
+  float SteerAngle() const { return _SteerAngle; }    ///< degrees, positive to the right
+  void SetSteerAngle(float degrees);
+
+  float Rpm() const;                 ///< spin, revolutions per minute, positive rolling forward
+  bool IsGrounded() const { return _Grounded; }
+  /// The last step's contact; false in the air.
+  bool GetGroundHit(WheelHit& hit) const;
+  /// Where the visible wheel goes: suspension-compressed position, steered and spun.
+  void GetWorldPose(glm::vec3& position, glm::quat& rotation) const;
+  /// Sub-steps for the spin integration: `below` under `speedThreshold` m/s, else `above`.
+  /// Counts outside 1..64 or a negative or non-finite threshold: one error line, nothing changes.
+  void ConfigureVehicleSubsteps(float speedThreshold, int below, int above);
+  Rigidbody* AttachedRigidbody() const;
+
+  /// One fixed step: suspension, tyre forces onto the body, spin. Called by the physics world.
+  void Simulate(float dt);
+
+ private:
+  struct Contact;
+  struct SpinResult;
+
+  Rigidbody* ResolveBody();
+  bool SetupIsSound();
+  bool Refuse(float value, const char* what) const;
+  bool ReadContact(Rigidbody& body, Contact& contact);
+  float SuspensionImpulse(const Contact& contact, float dt) const;
+  SpinResult IntegrateSpin(const Contact& contact, float dt);
+  float SidewaysImpulse(const Contact& contact, float dt) const;
+  void UpdateAnchor(const Contact& contact, bool locked);
+  void SpinInAir(float dt);
+  void LoseContact();
+  float SpinInertia() const { return 0.5f * Mass * Radius * Radius; }
+
+  float _MotorTorque = 0;
+  float _BrakeTorque = 0;
+  float _SteerAngle = 0;
+  float _AngularVelocity = 0;        // rad/s
+  float _SpinAngle = 0;              // rad, for the visible pose
+  float _Compression = 0;            // m, 0 extended
+  float _PreviousCompression = 0;
+  bool _Grounded = false;
+  bool _HasPreviousCompression = false;
+  WheelHit _Hit;
+  float _SubstepThreshold = 40;
+  int _SubstepsBelow = 13;
+  int _SubstepsAbove = 8;
+
+  Handle<Rigidbody> _Body;            // cached from the ancestors; looked up again when absent
+  glm::vec3 _Anchor{0};               // world point a resting tyre is held to
+  bool _Anchored = false;
+  bool _ReportedBadSetup = false;     // one error line per bad spell, not per step
+};
+
+}  // namespace Engine

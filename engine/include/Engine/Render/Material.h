@@ -1,0 +1,25 @@
+#pragma once
+// Surface look shared by every renderer that lists it.
+
+#include <glm/vec4.hpp>
+
+#include "Engine/Data/Asset.h"
+
+namespace Engine {
+
+/// A material asset ("Material"). Shared by identity: changing one changes every renderer that
+/// uses it, so per-object looks go through the renderer's overrides instead.
+class Material : public Asset {
+ public:
+  glm::vec4 Color{1, 1, 1, 1};     ///< base colour, linear RGBA, each 0..1 (alpha used when Transparent)
+  glm::vec4 Emission{0, 0, 0, 1};  ///< emitted colour, linear RGB 0.. (may exceed 1 for bright lamps); alpha unused
+  float Metallic = 0;              ///< 0 dielectric .. 1 metal
+  float Smoothness = 0.5f;         ///< 0 rough .. 1 mirror
+  bool Transparent = false;        ///< blended with what is behind it (glass)
+
+  void Reflect(FieldVisitor& visitor) override;
+  /// Out-of-range or non-finite values are clamped into range, with one error line naming the asset.
+  void OnLoaded() override;
+};
+
+}  // namespace Engine

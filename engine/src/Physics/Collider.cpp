@@ -1,0 +1,233 @@
+#include "Engine/Physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "BulletMath.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Physics/TerrainData.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Scene/SceneObject.h"
+#include "PhysicsInternals.h"
+
+namespace Engine {
+
+namespace {
+
+bool Positive(const Collider& collider, const char* what, float value) {
+  if (std::isfinite(value) && value > 0) return true;
+  Log::Error("{} on \"{}\": {} {} must be above 0; no shape", collider.TypeName(), collider.GetSceneObject().Name,
+             what, value);
+  return false;
+}
+
+// Keeps the triangles (and the internal-edge data) alive as long as the shape.
+class OwnedTriangleMesh final : public btBvhTriangleMeshShape {
+ public:
+  OwnedTriangleMesh(std::unique_ptr<btTriangleMesh> mesh)
+      : btBvhTriangleMeshShape(mesh.get(), true, true), _Mesh(std::move(mesh)) {
+    btGenerateInternalEdgeInfo(this, &_EdgeInfo);
+  }
+
+ private:
+  std::unique_ptr<btTriangleMesh> _Mesh;
+  btTriangleInfoMap _EdgeInfo;
+};
+
+// The heights in metres, owned with the shape that points into them.
+struct HeightStorage {
+  std::vector<float> Metres;
+};
+class OwnedHeightfield final : private HeightStorage, public btHeightfieldTerrainShape {
+ public:
+  OwnedHeightfield(std::vector<float> metres, int resolution, float minHeight, float maxHeight)
+      : HeightStorage{std::move(metres)},
+        btHeightfieldTerrainShape(resolution, resolution, Metres.data(), 1.0f, minHeight, maxHeight, 1, PHY_FLOAT,
+                                  false) {}
+};
+
+// Smooths contacts on the shared edges of triangle meshes so bodies slide over them without
+// bumping. Bullet calls it for objects flagged with a custom material callback.
+bool AdjustInternalEdges(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                         const btCollisionObjectWrapper* wrap1, int part1, int index1) {
+  (void)part0;
+  (void)index0;
+  if (wrap1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+    btAdjustInternalEdgeContacts(point, wrap1, wrap0, part1, index1);
+  } else if (wrap0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+    btAdjustInternalEdgeContacts(point, wrap0, wrap1, part0, index0);
+  }
+  return true;
+}
+
+}  // namespace
+
+void Collider::Reflect(FieldVisitor& visitor) {
+  Component::Reflect(visitor);
+  visitor.Visit("IsTrigger", IsTrigger);
+  visitor.Visit("Center", Center);
+  visitor.Visit("Friction", Friction);
+  visitor.Visit("Bounciness", Bounciness);
+}
+
+PhysicsWorld* Collider::World() const {
+  Runtime* runtime = Runtime::Current();
+  return runtime ? &runtime->Physics() : nullptr;
+}
+
+void Collider::OnEnable() {
+  gContactAddedCallback = AdjustInternalEdges;
+  if (PhysicsWorld* world = World()) world->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (PhysicsWorld* world = World()) world->RemoveCollider(*this);
+}
+
+void Collider::OnDestroy() {}
+
+Rigidbody* Collider::AttachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+
+void Collider::MarkShapeDirty() {
+  _ShapeDirty = true;
+  if (PhysicsWorld* world = World(); world && IsActiveAndEnabled()) world->ShapeChanged(*this);
+}
+
+Bounds Collider::WorldBounds() const {
+  if (!_State || !_State->Native) return Bounds{GetTransform().Position(), glm::vec3(0)};
+  btVector3 lo, hi;
+  _State->Native->getCollisionShape()->getAabb(_State->Native->getWorldTransform(), lo, hi);
+  return Bounds{ToGlm((lo + hi) * 0.5f), ToGlm((hi - lo) * 0.5f)};
+}
+
+void BoxCollider::Reflect(FieldVisitor& visitor) {
+  Collider::Reflect(visitor);
+  visitor.Visit("Size", Size);
+}
+
+std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const glm::vec3& scale) const {
+  const glm::vec3 half = glm::abs(Size * scale) * 0.5f;
+  if (!Positive(*this, "Size.x", half.x) || !Positive(*this, "Size.y", half.y) || !Positive(*this, "Size.z", half.z)) {
+    return nullptr;
+  }
+  auto shape = std::make_unique<btBoxShape>(ToBt(half));
+  // Bullet's margin is inside the box, but a thin box must keep a margin below its half size.
+  shape->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+  return shape;
+}
+
+void SphereCollider::Reflect(FieldVisitor& visitor) {
+  Collider::Reflect(visitor);
+  visitor.Visit("Radius", Radius);
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const glm::vec3& scale) const {
+  const float radius = Radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+  if (!Positive(*this, "Radius", radius)) return nullptr;
+  return std::make_unique<btSphereShape>(radius);
+}
+
+void CapsuleCollider::Reflect(FieldVisitor& visitor) {
+  Collider::Reflect(visitor);
+  visitor.Visit("Radius", Radius);
+  visitor.Visit("Height", Height);
+  visitor.Visit("Direction", Direction);
+}
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const glm::vec3& scale) const {
+  const int axis = std::clamp(Direction, 0, 2);
+  const float along = std::abs(scale[axis]);
+  const float across = std::max(std::abs(scale[(axis + 1) % 3]), std::abs(scale[(axis + 2) % 3]));
+  const float radius = Radius * across;
+  if (!Positive(*this, "Radius", radius)) return nullptr;
+  const float cylinder = std::max(0.0f, Height * along - 2 * radius);
+  switch (axis) {
+    case 0: return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+    case 2: return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+    default: return std::make_unique<btCapsuleShape>(radius, cylinder);
+  }
+}
+
+void MeshCollider::Reflect(FieldVisitor& visitor) {
+  Collider::Reflect(visitor);
+  visitor.Visit("SharedMesh", SharedMesh);
+  visitor.Visit("Convex", Convex);
+}
+
+Mesh* MeshCollider::CurrentMesh() const {
+  if (Mesh* mesh = SharedMesh.Get()) return mesh;
+  const MeshFilter* filter = GetComponent<MeshFilter>();
+  return filter ? filter->CurrentMesh() : nullptr;
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const glm::vec3& scale) const {
+  const Mesh* mesh = CurrentMesh();
+  if (!mesh || mesh->Vertices.empty()) {
+    Log::Error("MeshCollider on \"{}\": no mesh to build from", GetSceneObject().Name);
+    return nullptr;
+  }
+  if (Convex) {
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const glm::vec3& v : mesh->Vertices) hull->addPoint(ToBt(v * scale), false);
+    hull->recalcLocalAabb();
+    hull->optimizeConvexHull();
+    return hull;
+  }
+  if (mesh->Triangles.size() < 3) {
+    Log::Error("MeshCollider on \"{}\": the mesh has no triangles", GetSceneObject().Name);
+    return nullptr;
+  }
+  auto triangles = std::make_unique<btTriangleMesh>();
+  const auto count = mesh->Vertices.size();
+  for (std::size_t i = 0; i + 2 < mesh->Triangles.size(); i += 3) {
+    const auto a = static_cast<std::size_t>(mesh->Triangles[i]);
+    const auto b = static_cast<std::size_t>(mesh->Triangles[i + 1]);
+    const auto c = static_cast<std::size_t>(mesh->Triangles[i + 2]);
+    if (a >= count || b >= count || c >= count) continue;  // Mesh::Validate reports these
+    triangles->addTriangle(ToBt(mesh->Vertices[a] * scale), ToBt(mesh->Vertices[b] * scale),
+                           ToBt(mesh->Vertices[c] * scale));
+  }
+  return std::make_unique<OwnedTriangleMesh>(std::move(triangles));
+}
+
+void TerrainCollider::Reflect(FieldVisitor& visitor) {
+  Collider::Reflect(visitor);
+  visitor.Visit("Data", Data);
+}
+
+std::unique_ptr<btCollisionShape> TerrainCollider::MakeShape(const glm::vec3& scale) const {
+  TerrainData* data = Data.Get();
+  if (!data || !data->Prepare()) {
+    Log::Error("TerrainCollider on \"{}\": no usable terrain data", GetSceneObject().Name);
+    return nullptr;
+  }
+  const int n = data->Resolution;
+  std::vector<float> metres(static_cast<std::size_t>(n) * n);
+  float lo = 0;
+  float hi = 0;
+  for (std::size_t i = 0; i < metres.size(); ++i) {
+    metres[i] = data->Heights[i] * data->Size.y * scale.y;
+    lo = i == 0 ? metres[i] : std::min(lo, metres[i]);
+    hi = i == 0 ? metres[i] : std::max(hi, metres[i]);
+  }
+  auto shape = std::make_unique<OwnedHeightfield>(std::move(metres), n, lo, std::max(hi, lo + 0.001f));
+  shape->setLocalScaling(btVector3(data->CellSize() * scale.x, 1, data->Size.z / (n - 1) * scale.z));
+  return shape;
+}
+
+glm::vec3 TerrainCollider::ShapeOrigin(const glm::vec3& scale) const {
+  const TerrainData* data = Data.Get();
+  if (!data || data->Heights.empty()) return glm::vec3(0);
+  const auto [lo, hi] = std::minmax_element(data->Heights.begin(), data->Heights.end());
+  // Bullet centres a heightfield on the middle of its box; our grid starts at the origin.
+  return glm::vec3(data->Size.x * scale.x * 0.5f, (*lo + *hi) * 0.5f * data->Size.y * scale.y,
+                   data->Size.z * scale.z * 0.5f);
+}
+
+}  // namespace Engine

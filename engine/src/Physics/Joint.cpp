@@ -1,0 +1,252 @@
+#include "Engine/Physics/Joint.h"
+
+#include <cmath>
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "BulletMath.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Scene/SceneObject.h"
+#include "PhysicsInternals.h"
+
+namespace Engine {
+
+namespace {
+
+// The joint frame in a body's centre-of-mass space, from an anchor and axes in its object space.
+btTransform FrameIn(const btRigidBody& body, const Transform& object, const glm::vec3& anchor, const glm::vec3& axis,
+                    const glm::vec3& secondary) {
+  glm::vec3 x = glm::length(axis) > 1e-6f ? glm::normalize(axis) : glm::vec3(1, 0, 0);
+  glm::vec3 y = secondary - x * glm::dot(secondary, x);
+  if (glm::length(y) < 1e-6f) y = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  y = glm::normalize(y - x * glm::dot(y, x));
+  const glm::vec3 z = glm::cross(x, y);
+  const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+  // Object space to centre-of-mass space: body world⁻¹ × object world.
+  const btTransform objectWorld = ToBt(object.Position(), object.Rotation());
+  const btTransform toCom = body.getWorldTransform().inverse() * objectWorld;
+  return toCom * btTransform(basis, ToBt(anchor));
+}
+
+// Frame B chosen so both frames coincide in the pose the bodies have now.
+btTransform MatchingFrame(const btRigidBody& a, const btTransform& frameA, const btRigidBody* b) {
+  const btTransform world = a.getWorldTransform() * frameA;
+  return b ? b->getWorldTransform().inverse() * world : world;
+}
+
+float Radians(float degrees) { return glm::radians(degrees); }
+
+}  // namespace
+
+void Joint::Reflect(FieldVisitor& visitor) {
+  Component::Reflect(visitor);
+  visitor.Visit("ConnectedBody", ConnectedBody);
+  visitor.Visit("Anchor", Anchor);
+  visitor.Visit("Axis", Axis);
+  visitor.Visit("AutoConfigureConnectedAnchor", AutoConfigureConnectedAnchor);
+  visitor.Visit("ConnectedAnchor", ConnectedAnchor);
+  visitor.Visit("BreakForce", BreakForce);
+  visitor.Visit("BreakTorque", BreakTorque);
+  visitor.Visit("EnableCollision", EnableCollision);
+}
+
+Rigidbody* Joint::Body() const { return GetComponent<Rigidbody>(); }
+
+void Joint::OnEnable() {
+  if (Runtime* runtime = Runtime::Current()) runtime->Physics().AddJoint(*this);
+}
+
+void Joint::OnDisable() {
+  if (Runtime* runtime = Runtime::Current()) runtime->Physics().RemoveJoint(*this);
+}
+
+void Joint::OnDestroy() {}
+
+void Joint::Rebuild() {
+  if (!IsActiveAndEnabled() || _Broken) return;
+  if (Runtime* runtime = Runtime::Current()) {
+    runtime->Physics().RemoveJoint(*this);
+    runtime->Physics().AddJoint(*this);
+  }
+}
+
+void PhysicsWorld::BuildPendingJoints() {
+  PhysicsInternals& in = *_Internals;
+  std::vector<Joint*> pending;
+  pending.swap(in.PendingJoints);
+  for (Joint* joint : pending) {
+    Rigidbody* self = joint->Body();
+    Rigidbody* other = joint->ConnectedBody.Get();
+    if (!self || !self->Native() || (other && !other->Native())) {
+      Log::Error("{} on \"{}\": needs an active rigid body on its object (and on the connected body)",
+                 joint->TypeName(), joint->GetSceneObject().Name);
+      continue;
+    }
+    std::unique_ptr<btTypedConstraint> constraint = joint->Build(*self, other);
+    if (!constraint) continue;
+    auto state = std::make_unique<JointState>();
+    state->Source = joint;
+    state->Native = std::move(constraint);
+    state->Native->setJointFeedback(&state->Feedback);
+    state->Native->enableFeedback(true);
+    in.World.addConstraint(state->Native.get(), !joint->EnableCollision);
+    in.Joints.push_back(std::move(state));
+  }
+}
+
+void PhysicsWorld::RemoveJointState(Joint& joint) {
+  PhysicsInternals& in = *_Internals;
+  for (auto it = in.Joints.begin(); it != in.Joints.end(); ++it) {
+    if ((*it)->Source != &joint) continue;
+    in.World.removeConstraint((*it)->Native.get());
+    in.Joints.erase(it);
+    return;
+  }
+}
+
+void SoftJointLimit::Reflect(FieldVisitor& visitor) {
+  visitor.Visit("Limit", Limit);
+  visitor.Visit("Bounciness", Bounciness);
+  visitor.Visit("ContactDistance", ContactDistance);
+}
+
+void SoftJointLimitSpring::Reflect(FieldVisitor& visitor) {
+  visitor.Visit("Spring", Spring);
+  visitor.Visit("Damper", Damper);
+}
+
+void ConfigurableJoint::Reflect(FieldVisitor& visitor) {
+  Joint::Reflect(visitor);
+  visitor.Visit("SecondaryAxis", SecondaryAxis);
+  visitor.Visit("XMotion", XMotion);
+  visitor.Visit("YMotion", YMotion);
+  visitor.Visit("ZMotion", ZMotion);
+  visitor.Visit("AngularXMotion", AngularXMotion);
+  visitor.Visit("AngularYMotion", AngularYMotion);
+  visitor.Visit("AngularZMotion", AngularZMotion);
+  visitor.Visit("LinearLimit", LinearLimit);
+  visitor.Visit("LinearLimitSpring", LinearLimitSpring);
+  visitor.Visit("LowAngularXLimit", LowAngularXLimit);
+  visitor.Visit("HighAngularXLimit", HighAngularXLimit);
+  visitor.Visit("AngularYLimit", AngularYLimit);
+  visitor.Visit("AngularZLimit", AngularZLimit);
+}
+
+std::unique_ptr<btTypedConstraint> ConfigurableJoint::Build(Rigidbody& self, Rigidbody* other) {
+  btRigidBody& a = *self.Native();
+  btRigidBody* b = other ? other->Native() : nullptr;
+  const btTransform frameA = FrameIn(a, GetTransform(), Anchor, Axis, SecondaryAxis);
+  btTransform frameB = MatchingFrame(a, frameA, b);
+  if (!AutoConfigureConnectedAnchor) {
+    const btTransform objectB = other ? ToBt(other->GetTransform().Position(), other->GetTransform().Rotation())
+                                      : btTransform::getIdentity();
+    const btTransform toCom = b ? b->getWorldTransform().inverse() * objectB : objectB;
+    frameB.setOrigin(toCom * ToBt(ConnectedAnchor));
+  }
+  auto joint = b ? std::make_unique<btGeneric6DofSpring2Constraint>(a, *b, frameA, frameB)
+                 : std::make_unique<btGeneric6DofSpring2Constraint>(a, frameA);
+  if (!b) joint->setFrames(frameA, frameB);
+  const JointMotion linear[3] = {XMotion, YMotion, ZMotion};
+  for (int axis = 0; axis < 3; ++axis) {
+    const float limit = LinearLimit.Limit;
+    switch (linear[axis]) {
+      case JointMotion::Locked: joint->setLimit(axis, 0, 0); break;
+      case JointMotion::Limited: joint->setLimit(axis, -limit, limit); break;
+      case JointMotion::Free: joint->setLimit(axis, 1, -1); break;
+    }
+    if (linear[axis] == JointMotion::Limited && LinearLimitSpring.Spring > 0) {
+      // A soft limit: the spring pulls back towards the rest position.
+      joint->enableSpring(axis, true);
+      joint->setStiffness(axis, LinearLimitSpring.Spring);
+      joint->setDamping(axis, LinearLimitSpring.Damper);
+      joint->setEquilibriumPoint(axis, 0);
+    }
+    joint->setBounce(axis, LinearLimit.Bounciness);
+  }
+  const JointMotion angular[3] = {AngularXMotion, AngularYMotion, AngularZMotion};
+  const float low[3] = {Radians(LowAngularXLimit.Limit), -Radians(AngularYLimit.Limit), -Radians(AngularZLimit.Limit)};
+  const float high[3] = {Radians(HighAngularXLimit.Limit), Radians(AngularYLimit.Limit), Radians(AngularZLimit.Limit)};
+  for (int axis = 0; axis < 3; ++axis) {
+    switch (angular[axis]) {
+      case JointMotion::Locked: joint->setLimit(axis + 3, 0, 0); break;
+      case JointMotion::Limited: joint->setLimit(axis + 3, low[axis], high[axis]); break;
+      case JointMotion::Free: joint->setLimit(axis + 3, 1, -1); break;
+    }
+  }
+  return joint;
+}
+
+void JointLimits::Reflect(FieldVisitor& visitor) {
+  visitor.Visit("Min", Min);
+  visitor.Visit("Max", Max);
+  visitor.Visit("Bounciness", Bounciness);
+}
+
+void JointSpring::Reflect(FieldVisitor& visitor) {
+  visitor.Visit("Spring", Spring);
+  visitor.Visit("Damper", Damper);
+  visitor.Visit("TargetPosition", TargetPosition);
+}
+
+void HingeJoint::Reflect(FieldVisitor& visitor) {
+  Joint::Reflect(visitor);
+  visitor.Visit("UseLimits", UseLimits);
+  visitor.Visit("Limits", Limits);
+  visitor.Visit("UseSpring", UseSpring);
+  visitor.Visit("Spring", Spring);
+}
+
+std::unique_ptr<btTypedConstraint> HingeJoint::Build(Rigidbody& self, Rigidbody* other) {
+  btRigidBody& a = *self.Native();
+  btRigidBody* b = other ? other->Native() : nullptr;
+  // Bullet's hinge turns about the frame's z axis.
+  const glm::vec3 axis = glm::length(Axis) > 1e-6f ? glm::normalize(Axis) : glm::vec3(1, 0, 0);
+  const glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+  const glm::vec3 x = glm::normalize(glm::cross(helper, axis));
+  const btTransform frameA = FrameIn(a, GetTransform(), Anchor, x, glm::cross(axis, x));  // z comes out as axis
+  btTransform frameB = MatchingFrame(a, frameA, b);
+  if (!AutoConfigureConnectedAnchor) {
+    const btTransform objectB = other ? ToBt(other->GetTransform().Position(), other->GetTransform().Rotation())
+                                      : btTransform::getIdentity();
+    const btTransform toCom = b ? b->getWorldTransform().inverse() * objectB : objectB;
+    frameB.setOrigin(toCom * ToBt(ConnectedAnchor));
+  }
+  auto hinge = b ? std::make_unique<btHingeConstraint>(a, *b, frameA, frameB)
+                 : std::make_unique<btHingeConstraint>(a, frameA);
+  if (!b) hinge->setFrames(frameA, frameB);
+  if (UseLimits) hinge->setLimit(Radians(Limits.Min), Radians(Limits.Max), 0.9f, 0.3f, 1.0f - Limits.Bounciness);
+  return hinge;
+}
+
+void PhysicsWorld::ApplyJointSprings() {
+  for (const auto& state : _Internals->Joints) {
+    auto* hinge = dynamic_cast<HingeJoint*>(state->Source);
+    if (!hinge || !hinge->UseSpring) continue;
+    auto* native = static_cast<btHingeConstraint*>(state->Native.get());
+    btRigidBody& a = native->getRigidBodyA();
+    btRigidBody& b = native->getRigidBodyB();
+    const btVector3 axis = a.getWorldTransform().getBasis() * native->getAFrame().getBasis().getColumn(2);
+    const float angle = native->getHingeAngle();
+    const float speed = (a.getAngularVelocity() - b.getAngularVelocity()).dot(axis);
+    const float torque = -hinge->Spring.Spring * (angle - glm::radians(hinge->Spring.TargetPosition)) -
+                         hinge->Spring.Damper * speed;
+    a.applyTorque(axis * torque);
+    b.applyTorque(-axis * torque);
+    a.activate(true);
+  }
+}
+
+float HingeJoint::Angle() const {
+  Runtime* runtime = Runtime::Current();
+  if (!runtime) return 0;
+  for (const auto& state : runtime->Physics().Internals().Joints) {
+    if (state->Source == this) return glm::degrees(static_cast<btHingeConstraint*>(state->Native.get())->getHingeAngle());
+  }
+  return 0;
+}
+
+}  // namespace Engine

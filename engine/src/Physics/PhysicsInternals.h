@@ -1,0 +1,108 @@
+#pragma once
+// Bullet-side state of the physics world; private to the engine's physics sources.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "Engine/Physics/Collision.h"
+#include "Engine/Scene/Handle.h"
+
+namespace Engine {
+
+class Collider;
+class Joint;
+class Rigidbody;
+class SceneObject;
+class WheelCollider;
+
+/// One collider inside a body's compound shape.
+struct BodyPart {
+  Collider* Source = nullptr;
+  btTransform Base;  // pose relative to the body object's origin, before the centre-of-mass shift
+};
+
+/// One Bullet collision object: a rigid body with the compound of its colliders, or a single
+/// static or trigger collider.
+struct BodyState {
+  std::uint64_t Id = 0;          // creation order: keeps report order repeatable
+  Rigidbody* Body = nullptr;     // set for bodies
+  Collider* Single = nullptr;    // set for static and trigger colliders
+  std::unique_ptr<btCollisionObject> Native;
+  std::unique_ptr<btCompoundShape> Compound;
+  std::vector<std::unique_ptr<btCollisionShape>> Shapes;
+  std::vector<BodyPart> Parts;
+  btVector3 LocalCom{0, 0, 0};   // centre of mass in the body object's space
+  glm::vec3 WrittenPosition{0};  // object pose last written by or pushed to the simulation
+  glm::quat WrittenRotation{1, 0, 0, 0};
+  btTransform LastFinite = btTransform::getIdentity();
+  btVector3 LastFiniteLinear{0, 0, 0};
+  btVector3 LastFiniteAngular{0, 0, 0};
+  bool HasKinematicTarget = false;
+  glm::vec3 KinematicPosition{0};
+  glm::quat KinematicRotation{1, 0, 0, 0};
+  bool InWorld = false;
+
+  btRigidBody* RigidBody() const { return Body ? static_cast<btRigidBody*>(Native.get()) : nullptr; }
+  /// The object that receives this state's reports.
+  SceneObject* Receiver() const;
+  /// The collider behind a compound child index (or the single collider).
+  Collider* ColliderAt(int childIndex) const;
+};
+
+struct JointState {
+  Joint* Source = nullptr;
+  std::unique_ptr<btTypedConstraint> Native;
+  btJointFeedback Feedback;
+};
+
+/// A report waiting for delivery after the step.
+struct PendingReport {
+  enum class Kind { CollisionBegin, CollisionContinue, CollisionEnd, TriggerEnter, TriggerExit, JointBreak };
+  Kind What = Kind::CollisionBegin;
+  Handle<SceneObject> Receiver;
+  Collision Record;          // collisions
+  Handle<Collider> Other;    // triggers
+  float BreakForce = 0;      // joint breaks
+};
+
+struct PhysicsInternals {
+  btDefaultCollisionConfiguration Configuration;
+  btCollisionDispatcher Dispatcher{&Configuration};
+  btDbvtBroadphase Broadphase;
+  btSequentialImpulseConstraintSolver Solver;
+  btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
+
+  std::vector<Rigidbody*> Bodies;
+  std::vector<Collider*> Colliders;
+  std::vector<WheelCollider*> Wheels;
+  std::vector<std::unique_ptr<JointState>> Joints;
+  std::vector<Joint*> PendingJoints;  // enabled, constraint not built yet
+  std::vector<std::unique_ptr<BodyState>> States;
+  std::uint64_t NextStateId = 1;
+  bool TopologyDirty = false;
+
+  using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+  struct PairInfo {
+    BodyState* A = nullptr;
+    BodyState* B = nullptr;
+    bool Trigger = false;
+  };
+  std::map<PairKey, PairInfo> Touching;  // pairs in contact after the last step
+  std::map<PairKey, btVector3> Impulses;
+  struct HeldForce {
+    btRigidBody* Body;
+    btVector3 Force;
+    btVector3 Torque;
+  };
+  std::vector<HeldForce> HeldForces;  // reused every step  // pushing the older state of the pair, summed over sub-steps
+  std::vector<PendingReport> Reports;
+};
+
+}  // namespace Engine

@@ -1,0 +1,177 @@
+// Ray and sphere casts with layer masks.
+
+#include <algorithm>
+#include <cmath>
+
+#include "BulletMath.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Scene/SceneObject.h"
+#include "PhysicsInternals.h"
+
+namespace Engine {
+
+namespace {
+
+bool ValidRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
+  const float length = glm::length(direction);
+  return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) && std::isfinite(length) &&
+         length > 1e-8f && std::isfinite(maxDistance) && maxDistance > 0;
+}
+
+// Decides, per collider, whether a cast may hit it.
+struct CastFilter {
+  std::uint32_t LayerMask = 0xffffffffu;
+  const Rigidbody* Ignore = nullptr;
+  bool HitTriggers = false;
+
+  bool Accepts(const btCollisionObject* object) const {
+    const auto* state = static_cast<const BodyState*>(object->getUserPointer());
+    if (!state) return false;
+    if (Ignore && state->Body == Ignore) return false;
+    if (state->Single && state->Single->IsTrigger && !HitTriggers) return false;
+    return true;
+  }
+  bool Accepts(const Collider* collider) const {
+    if (!collider) return false;
+    const int layer = collider->GetSceneObject().Layer();
+    if (Ignore && collider->IsTrigger && collider->AttachedRigidbody() == Ignore) return false;
+    return ((LayerMask >> static_cast<unsigned>(layer)) & 1u) != 0;
+  }
+};
+
+Collider* HitCollider(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info) {
+  const auto* state = static_cast<const BodyState*>(object->getUserPointer());
+  // A compound child reports its index as the triangle index.
+  return state->ColliderAt(info && !state->Single ? info->m_triangleIndex : 0);
+}
+
+void FillHit(RaycastHit& hit, const btCollisionObject* object, Collider* collider, const btVector3& point,
+             const btVector3& normal, float distance, int triangle) {
+  const auto* state = static_cast<const BodyState*>(object->getUserPointer());
+  hit.Point = ToGlm(point);
+  hit.Normal = glm::normalize(ToGlm(normal));
+  hit.Distance = distance;
+  hit.HitCollider.Reset(collider);
+  hit.HitRigidbody.Reset(state->Body);
+  hit.TriangleIndex = state->Single ? triangle : -1;
+}
+
+class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
+ public:
+  ClosestRay(const btVector3& from, const btVector3& to, const CastFilter& filter)
+      : ClosestRayResultCallback(from, to), _Filter(filter) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return _Filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    Collider* collider = HitCollider(result.m_collisionObject, result.m_localShapeInfo);
+    if (!_Filter.Accepts(collider)) return m_closestHitFraction;
+    Collider_ = collider;
+    Triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+  Collider* Collider_ = nullptr;
+  int Triangle = -1;
+
+ private:
+  const CastFilter& _Filter;
+};
+
+class AllRay final : public btCollisionWorld::RayResultCallback {
+ public:
+  AllRay(const btVector3& from, const btVector3& to, const CastFilter& filter, float length)
+      : _From(from), _To(to), _Filter(filter), _Length(length) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return _Filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    Collider* collider = HitCollider(result.m_collisionObject, result.m_localShapeInfo);
+    if (!_Filter.Accepts(collider)) return 1;
+    const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                : result.m_collisionObject->getWorldTransform().getBasis() *
+                                                      result.m_hitNormalLocal;
+    RaycastHit hit;
+    const int triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    FillHit(hit, result.m_collisionObject, collider, _From.lerp(_To, result.m_hitFraction), normal,
+            result.m_hitFraction * _Length, triangle);
+    Hits.push_back(hit);
+    return 1;  // keep looking for farther hits
+  }
+  std::vector<RaycastHit> Hits;
+
+ private:
+  btVector3 _From, _To;
+  const CastFilter& _Filter;
+  float _Length;
+};
+
+class ClosestSweep final : public btCollisionWorld::ClosestConvexResultCallback {
+ public:
+  ClosestSweep(const btVector3& from, const btVector3& to, const CastFilter& filter)
+      : ClosestConvexResultCallback(from, to), _Filter(filter) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return _Filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    Collider* collider = HitCollider(result.m_hitCollisionObject, result.m_localShapeInfo);
+    if (!_Filter.Accepts(collider)) return m_closestHitFraction;
+    Collider_ = collider;
+    return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+  Collider* Collider_ = nullptr;
+
+ private:
+  const CastFilter& _Filter;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                           std::uint32_t layerMask, const Rigidbody* ignore) const {
+  if (!ValidRay(origin, direction, maxDistance)) return false;
+  const_cast<PhysicsWorld*>(this)->Flush();
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
+  const CastFilter filter{layerMask, ignore, Settings.QueriesHitTriggers};
+  ClosestRay callback(from, to, filter);
+  _Internals->World.rayTest(from, to, callback);
+  if (!callback.hasHit()) return false;
+  FillHit(hit, callback.m_collisionObject, callback.Collider_, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+          callback.m_closestHitFraction * maxDistance, callback.Triangle);
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                 float maxDistance, std::uint32_t layerMask) const {
+  if (!ValidRay(origin, direction, maxDistance)) return {};
+  const_cast<PhysicsWorld*>(this)->Flush();
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
+  const CastFilter filter{layerMask, nullptr, Settings.QueriesHitTriggers};
+  AllRay callback(from, to, filter, maxDistance);
+  _Internals->World.rayTest(from, to, callback);
+  std::sort(callback.Hits.begin(), callback.Hits.end(),
+            [](const RaycastHit& a, const RaycastHit& b) { return a.Distance < b.Distance; });
+  return std::move(callback.Hits);
+}
+
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                              RaycastHit& hit, std::uint32_t layerMask, const Rigidbody* ignore) const {
+  if (!ValidRay(origin, direction, maxDistance) || !std::isfinite(radius) || radius <= 0) return false;
+  const_cast<PhysicsWorld*>(this)->Flush();
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
+  const CastFilter filter{layerMask, ignore, Settings.QueriesHitTriggers};
+  ClosestSweep callback(from, to, filter);
+  btSphereShape sphere(radius);
+  _Internals->World.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), callback);
+  if (!callback.hasHit()) return false;
+  FillHit(hit, callback.m_hitCollisionObject, callback.Collider_, callback.m_hitPointWorld,
+          callback.m_hitNormalWorld, callback.m_closestHitFraction * maxDistance, -1);
+  return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,213 @@
+// Building Bullet objects from the registered components: which collider belongs to which body,
+// compound shapes, centres of mass and static objects.
+
+#include <algorithm>
+
+#include "BulletMath.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Scene/SceneObject.h"
+#include "PhysicsInternals.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr float SleepLinear = 0.05f;  // m/s; Bullet's 0.8 would freeze a car rolling to a stop
+constexpr float SleepAngular = 0.05f; // rad/s
+
+btTransform Relative(const Transform& root, const Transform& part) {
+  const glm::quat inverse = glm::inverse(root.Rotation());
+  return ToBt(inverse * (part.Position() - root.Position()), glm::normalize(inverse * part.Rotation()));
+}
+
+btTransform Offset(const btVector3& v) { return btTransform(btQuaternion::getIdentity(), v); }
+
+// Volume-weighted centre of the parts' boxes: close enough for the shapes vehicles are made of.
+btVector3 ComputeCentreOfMass(const BodyState& state) {
+  btVector3 sum(0, 0, 0);
+  btScalar weight = 0;
+  for (std::size_t i = 0; i < state.Shapes.size(); ++i) {
+    btVector3 lo, hi;
+    state.Shapes[i]->getAabb(state.Parts[i].Base, lo, hi);
+    const btVector3 size = hi - lo;
+    const btScalar volume = std::max(size.x() * size.y() * size.z(), btScalar(1e-6));
+    sum += (lo + hi) * 0.5f * volume;
+    weight += volume;
+  }
+  return weight > 0 ? sum / weight : btVector3(0, 0, 0);
+}
+
+}  // namespace
+
+bool PhysicsWorld::NeedsNewShape(const Collider& collider) {
+  if (collider._ShapeDirty) return true;
+  const auto* mesh = dynamic_cast<const MeshCollider*>(&collider);
+  const Mesh* current = mesh ? mesh->CurrentMesh() : nullptr;
+  return current && current->Version() != collider._MeshVersion;
+}
+
+void PhysicsWorld::NoteShapeBuilt(Collider& collider) {
+  collider._ShapeDirty = false;
+  const auto* mesh = dynamic_cast<const MeshCollider*>(&collider);
+  if (const Mesh* current = mesh ? mesh->CurrentMesh() : nullptr) collider._MeshVersion = current->Version();
+}
+
+void PhysicsWorld::RebuildTopology() {
+  PhysicsInternals& in = *_Internals;
+  in.TopologyDirty = false;
+  // Bodies first, in registration order, so ids and Bullet's object order repeat run to run.
+  for (Rigidbody* body : in.Bodies) {
+    if (!body->_State) {
+      auto state = std::make_unique<BodyState>();
+      state->Id = in.NextStateId++;
+      state->Body = body;
+      body->_State = state.get();
+      in.States.push_back(std::move(state));
+    }
+  }
+  // Single states of colliders that now belong to a body go away; new statics get one.
+  for (Collider* collider : in.Colliders) {
+    Rigidbody* body = collider->IsTrigger ? nullptr : collider->AttachedRigidbody();
+    if (body && !body->_State) body = nullptr;  // body not registered (inactive)
+    BodyState* single = collider->_State && collider->_State->Single == collider ? collider->_State : nullptr;
+    if (body) {
+      if (single) DestroyState(*single);
+      collider->_State = body->_State;
+    } else if (!single) {
+      auto state = std::make_unique<BodyState>();
+      state->Id = in.NextStateId++;
+      state->Single = collider;
+      collider->_State = state.get();
+      in.States.push_back(std::move(state));
+    }
+  }
+  for (auto& state : in.States) {
+    if (state->Body) {
+      BuildBody(*state);
+    } else if (state->Single && (!state->InWorld || NeedsNewShape(*state->Single))) {
+      if (state->InWorld) in.World.removeCollisionObject(state->Native.get());
+      state->InWorld = false;
+      BuildSingle(*state);
+    }
+  }
+}
+
+void PhysicsWorld::BuildBody(BodyState& state) {
+  PhysicsInternals& in = *_Internals;
+  Rigidbody& body = *state.Body;
+  // Rebuilding a body that did not change would drop its contacts and warm start.
+  auto partsChanged = [&] {
+    std::size_t index = 0;
+    for (const Collider* collider : in.Colliders) {
+      if (collider->_State != &state) continue;
+      if (index >= state.Parts.size() || state.Parts[index].Source != collider || NeedsNewShape(*collider)) return true;
+      ++index;
+    }
+    return index != state.Parts.size();
+  };
+  if (state.InWorld && !partsChanged()) return;
+  const Transform& root = body.GetTransform();
+  std::vector<BodyPart> parts;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  for (Collider* collider : in.Colliders) {
+    if (collider->_State != &state) continue;
+    const glm::vec3 scale = collider->GetTransform().LossyScale();
+    std::unique_ptr<btCollisionShape> shape = collider->MakeShape(scale);
+    if (!shape) continue;
+    if (!shape->isConvex() && shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+      Log::Error("Physics: object \"{}\": a mesh collider on a moving body must be convex; skipped",
+                 collider->GetSceneObject().Name);
+      continue;
+    }
+    NoteShapeBuilt(*collider);
+    const btTransform base = Relative(root, collider->GetTransform()) *
+                             Offset(ToBt(collider->ShapeOrigin(scale) + collider->Center * scale));
+    parts.push_back({collider, base});
+    shapes.push_back(std::move(shape));
+  }
+  if (state.InWorld) {
+    in.World.removeRigidBody(state.RigidBody());
+    state.InWorld = false;
+  }
+  state.Parts = std::move(parts);
+  state.Shapes = std::move(shapes);
+  if (state.Shapes.empty()) {
+    // A body without colliders still falls and turns; a tiny sphere gives Bullet something to hold.
+    state.Shapes.push_back(std::make_unique<btSphereShape>(0.01f));
+    state.Parts.push_back({nullptr, btTransform::getIdentity()});
+  }
+  state.LocalCom = body._CenterOfMassSet ? ToBt(body._CenterOfMass) : ComputeCentreOfMass(state);
+  state.Compound = std::make_unique<btCompoundShape>(true, static_cast<int>(state.Shapes.size()));
+  for (std::size_t i = 0; i < state.Shapes.size(); ++i) {
+    state.Compound->addChildShape(Offset(-state.LocalCom) * state.Parts[i].Base, state.Shapes[i].get());
+  }
+  if (!state.Parts.front().Source) state.Parts.clear();
+
+  const glm::vec3 position = root.Position();
+  const glm::quat rotation = root.Rotation();
+  const btTransform pose = ToBt(position, rotation) * Offset(state.LocalCom);
+  if (!state.Native) {
+    btRigidBody::btRigidBodyConstructionInfo info(body.Mass, nullptr, state.Compound.get());
+    auto native = std::make_unique<btRigidBody>(info);
+    native->setWorldTransform(pose);
+    native->setInterpolationWorldTransform(pose);
+    native->setSleepingThresholds(SleepLinear, SleepAngular);
+    native->setUserPointer(&state);
+    state.Native = std::move(native);
+    state.LastFinite = pose;
+  } else {
+    // The object may have moved since the body was built; keep the velocities.
+    btRigidBody* native = state.RigidBody();
+    native->setCollisionShape(state.Compound.get());
+    native->setWorldTransform(pose);
+    native->setInterpolationWorldTransform(pose);
+  }
+  state.WrittenPosition = position;
+  state.WrittenRotation = rotation;
+  body.ApplyMassProperties();
+  in.World.addRigidBody(state.RigidBody());
+  state.InWorld = true;
+}
+
+void PhysicsWorld::BuildSingle(BodyState& state) {
+  PhysicsInternals& in = *_Internals;
+  Collider& collider = *state.Single;
+  const glm::vec3 scale = collider.GetTransform().LossyScale();
+  std::unique_ptr<btCollisionShape> shape = collider.MakeShape(scale);
+  if (!shape) return;
+  NoteShapeBuilt(collider);
+  state.Shapes.clear();
+  state.Shapes.push_back(std::move(shape));
+  auto object = std::make_unique<btCollisionObject>();
+  object->setCollisionShape(state.Shapes.front().get());
+  const Transform& transform = collider.GetTransform();
+  state.WrittenPosition = transform.Position();
+  state.WrittenRotation = transform.Rotation();
+  object->setWorldTransform(ToBt(state.WrittenPosition, state.WrittenRotation) *
+                            Offset(ToBt(collider.ShapeOrigin(scale) + collider.Center * scale)));
+  object->setFriction(collider.Friction);
+  object->setRestitution(collider.Bounciness);
+  object->setUserPointer(&state);
+  int group = btBroadphaseProxy::StaticFilter;
+  int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (collider.IsTrigger) {
+    // Triggers follow their object each step and only see moving bodies.
+    flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    group = btBroadphaseProxy::SensorTrigger;
+    mask = btBroadphaseProxy::DefaultFilter;
+    object->setActivationState(DISABLE_DEACTIVATION);
+  }
+  if (state.Shapes.front()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+    flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // internal-edge smoothing
+  }
+  object->setCollisionFlags(flags);
+  state.Native = std::move(object);
+  in.World.addCollisionObject(state.Native.get(), group, mask);
+  state.InWorld = true;
+}
+
+}  // namespace Engine

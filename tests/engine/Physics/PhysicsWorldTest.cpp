@@ -1,0 +1,224 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Collision.h"
+#include "Engine/Physics/Joint.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Physics/TerrainData.h"
+#include "Engine/Scene/SceneObject.h"
+#include "SceneFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+// Counts every report its object receives.
+class ReportCounter : public Component {
+ public:
+  int Begins = 0, Continues = 0, Ends = 0, Enters = 0, Exits = 0, Breaks = 0;
+  Collision LastBegin;
+  void OnCollisionBegin(const Collision& c) override {
+    ++Begins;
+    LastBegin = c;
+  }
+  void OnCollisionContinue(const Collision&) override { ++Continues; }
+  void OnCollisionEnd(const Collision&) override { ++Ends; }
+  void OnTriggerEnter(Collider&) override { ++Enters; }
+  void OnTriggerExit(Collider&) override { ++Exits; }
+  void OnJointBreak(float) override { ++Breaks; }
+};
+
+class PhysicsWorldTest : public TorvanTest::SceneTest {
+ protected:
+  SceneObject& Box(const char* name, const glm::vec3& position, const glm::vec3& size, float mass) {
+    SceneObject& object = GetScene().CreateObject(name);
+    object.GetTransform().SetPosition(position);
+    object.AddComponent<BoxCollider>()->Size = size;
+    if (mass > 0) {
+      auto* body = object.AddComponent<Rigidbody>();
+      body->SetMass(mass);
+    }
+    return object;
+  }
+  SceneObject& Floor() { return Box("Floor", {0, -0.5f, 0}, {100, 1, 100}, 0); }
+  Rigidbody& BodyOf(SceneObject& object) { return *object.GetComponent<Rigidbody>(); }
+  PhysicsWorld& World() { return RuntimeRef().Physics(); }
+};
+
+TEST_F(PhysicsWorldTest, FreeFallOverOneSecondMatchesHalfGTSquared) {
+  SceneObject& ball = GetScene().CreateObject("Ball");
+  ball.GetTransform().SetPosition({0, 100, 0});
+  ball.AddComponent<SphereCollider>();
+  ball.AddComponent<Rigidbody>()->AngularDrag = 0;
+  RunSeconds(1.0f);
+  const float fallen = 100 - ball.GetTransform().Position().y;
+  const float expected = 0.5f * 9.81f * 1.0f;
+  EXPECT_NEAR(fallen, expected, expected * 0.01f);
+}
+
+TEST_F(PhysicsWorldTest, ABoxAtRestStaysAtRest) {
+  Floor();
+  SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 10);
+  RunSeconds(0.5f);
+  const glm::vec3 settled = box.GetTransform().Position();
+  RunSeconds(3.0f);
+  EXPECT_LT(glm::length(box.GetTransform().Position() - settled), 1e-3f);
+  EXPECT_NEAR(settled.y, 0.5f, 0.02f);
+  EXPECT_LT(glm::length(BodyOf(box).Velocity()), 1e-2f);
+}
+
+TEST_F(PhysicsWorldTest, RaycastsHonourLayerMasksAndTheIgnoredBody) {
+  Floor();
+  SceneObject& near = Box("Near", {0, 0.5f, 5}, {1, 1, 1}, 0);
+  near.SetLayer(3);
+  SceneObject& body = Box("Body", {0, 0.5f, 0}, {1, 1, 1}, 5);
+  struct Case {
+    const char* Name;
+    glm::vec3 Origin, Direction;
+    std::uint32_t Mask;
+    bool IgnoreBody;
+    const char* Expected;  // object hit, or nullptr
+    float Distance;
+  };
+  const Case cases[] = {
+      {"everything: the box at layer 3", {0, 0.5f, 2}, {0, 0, 1}, 0xffffffffu, false, "Near", 2.5f},
+      {"layer 3 masked out", {0, 0.5f, 2}, {0, 0, 1}, ~(1u << 3), false, nullptr, 0},
+      {"straight down onto the floor", {10, 5, 10}, {0, -1, 0}, 0xffffffffu, false, "Floor", 5},
+      {"own body skipped", {0, 3, 0}, {0, -1, 0}, 0xffffffffu, true, "Floor", 3},
+      {"own body hit when not skipped", {0, 3, 0}, {0, -1, 0}, 0xffffffffu, false, "Body", 2},
+      {"zero direction hits nothing", {0, 3, 0}, {0, 0, 0}, 0xffffffffu, false, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool any = World().Raycast(c.Origin, c.Direction, 50, hit, c.Mask, c.IgnoreBody ? &BodyOf(body) : nullptr);
+    ASSERT_EQ(any, c.Expected != nullptr) << c.Name;
+    if (!any) continue;
+    EXPECT_EQ(hit.HitCollider->GetSceneObject().Name, c.Expected) << c.Name;
+    EXPECT_NEAR(hit.Distance, c.Distance, 0.05f) << c.Name;
+  }
+}
+
+TEST_F(PhysicsWorldTest, TriggerEnterAndExitReachBothSidesOnce) {
+  SceneObject& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, 0);
+  zone.GetComponent<BoxCollider>()->IsTrigger = true;
+  auto* zoneReports = zone.AddComponent<ReportCounter>();
+  SceneObject& ball = GetScene().CreateObject("Ball");
+  ball.GetTransform().SetPosition({0, 4, 0});
+  ball.AddComponent<SphereCollider>()->Radius = 0.25f;
+  ball.AddComponent<Rigidbody>();
+  auto* ballReports = ball.AddComponent<ReportCounter>();
+  RunSeconds(2.0f);  // falls through the zone and out below it
+  for (const ReportCounter* r : {zoneReports, ballReports}) {
+    EXPECT_EQ(r->Enters, 1);
+    EXPECT_EQ(r->Exits, 1);
+    EXPECT_EQ(r->Begins, 0);
+  }
+}
+
+TEST_F(PhysicsWorldTest, ACollisionBeginsOnceContinuesAndEndsOnce) {
+  Floor();
+  SceneObject& box = Box("Box", {0, 1.0f, 0}, {1, 1, 1}, 10);
+  auto* reports = box.AddComponent<ReportCounter>();
+  RunSeconds(1.0f);
+  EXPECT_EQ(reports->Begins, 1);
+  EXPECT_GT(reports->Continues, 10);
+  EXPECT_EQ(reports->Ends, 0);
+  ASSERT_FALSE(reports->LastBegin.Contacts.empty());
+  EXPECT_GT(reports->LastBegin.Contacts.front().Normal.y, 0.9f) << "normal points from the floor to the box";
+  EXPECT_EQ(reports->LastBegin.OtherObject->Name, "Floor");
+  EXPECT_LT(reports->LastBegin.RelativeVelocity.y, 0.0f) << "the floor rises towards the falling box";
+  BodyOf(box).SetVelocity({0, 8, 0});
+  RunSeconds(0.3f);
+  EXPECT_EQ(reports->Ends, 1);
+  EXPECT_EQ(reports->Begins, 1);
+}
+
+TEST_F(PhysicsWorldTest, AnOverloadedJointIsRemovedAndReported) {
+  SceneObject& anchor = Box("Anchor", {0, 10, 0}, {0.5f, 0.5f, 0.5f}, 1);
+  BodyOf(anchor).IsKinematic = true;
+  SceneObject& weight = Box("Weight", {0, 9, 0}, {0.5f, 0.5f, 0.5f}, 100);
+  auto* joint = weight.AddComponent<ConfigurableJoint>();
+  joint->ConnectedBody.Reset(&BodyOf(anchor));
+  joint->BreakForce = 500;  // the 100 kg weight pulls about 981 N
+  auto* reports = weight.AddComponent<ReportCounter>();
+  RunSeconds(0.5f);
+  EXPECT_EQ(reports->Breaks, 1);
+  EXPECT_EQ(weight.GetComponent<ConfigurableJoint>(), nullptr);
+  EXPECT_LT(weight.GetTransform().Position().y, 9.0f);
+}
+
+TEST_F(PhysicsWorldTest, AJointWithinItsLimitHolds) {
+  SceneObject& anchor = Box("Anchor", {0, 10, 0}, {0.5f, 0.5f, 0.5f}, 1);
+  BodyOf(anchor).IsKinematic = true;
+  SceneObject& weight = Box("Weight", {0, 9, 0}, {0.5f, 0.5f, 0.5f}, 10);
+  auto* joint = weight.AddComponent<HingeJoint>();
+  joint->ConnectedBody.Reset(&BodyOf(anchor));
+  joint->BreakForce = 5000;
+  RunSeconds(1.0f);
+  EXPECT_NE(weight.GetComponent<HingeJoint>(), nullptr);
+  EXPECT_NEAR(weight.GetTransform().Position().y, 9.0f, 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, AFastBodyDoesNotPassThroughAThinWall) {
+  Box("Wall", {0, 1, 20}, {10, 4, 0.3f}, 0);
+  SceneObject& bullet = Box("Bullet", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, 5);
+  BodyOf(bullet).UseGravity = false;
+  BodyOf(bullet).SetVelocity({0, 0, 80});
+  RunSeconds(1.0f);
+  EXPECT_LT(bullet.GetTransform().Position().z, 20.0f);
+}
+
+TEST_F(PhysicsWorldTest, NonFiniteInputIsRefusedWithOneLine) {
+  SceneObject& box = Box("Box", {0, 5, 0}, {1, 1, 1}, 1);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  BodyOf(box).AddForce({nan, 0, 0});
+  EXPECT_EQ(_Log.Errors().size(), 1u);
+  RunFrames(2);
+  EXPECT_TRUE(std::isfinite(box.GetTransform().Position().x));
+}
+
+TEST_F(PhysicsWorldTest, CentreOfMassMovesWithoutMovingTheObject) {
+  SceneObject& box = Box("Box", {0, 5, 0}, {2, 1, 4}, 100);
+  Rigidbody& body = BodyOf(box);
+  body.UseGravity = false;
+  RunFrames(1);
+  body.SetCenterOfMass({0, -0.5f, 0.5f});
+  RunFrames(1);
+  EXPECT_NEAR(glm::length(box.GetTransform().Position() - glm::vec3(0, 5, 0)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(body.WorldCenterOfMass() - glm::vec3(0, 4.5f, 0.5f)), 0.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsWorldTest, TerrainHeightsAndPaintedLayersLineUpWithTheGrid) {
+  WriteContent("terrain/hill", R"({"type": "TerrainData", "Resolution": 11, "Size": [100, 40, 100], "Slope": 10,
+    "Layers": ["asphalt", "grass"], "Paint": [{"Layer": 1, "Min": [50, 0], "Max": [100, 100]}]})");
+  Restart();
+  auto* data = RuntimeRef().Assets().Load<TerrainData>("terrain/hill");
+  ASSERT_NE(data, nullptr);
+  SceneObject& ground = GetScene().CreateObject("Ground");
+  ground.GetTransform().SetPosition({-50, 0, -50});
+  ground.AddComponent<TerrainCollider>()->Data.Reset(data);
+  const float rise = std::tan(glm::radians(10.0f));
+  const struct {
+    float X, Z;
+    const char* Layer;
+  } cases[] = {{-30, -40, "asphalt"}, {20, 0, "grass"}, {0.5f, 35, "grass"}, {-0.5f, 35, "asphalt"}};
+  for (const auto& c : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(World().Raycast({c.X, 100, c.Z}, {0, -1, 0}, 200, hit)) << c.X << "," << c.Z;
+    EXPECT_NEAR(hit.Point.y, (c.Z + 50) * rise, 0.05f) << c.X << "," << c.Z;
+    EXPECT_NEAR(data->HeightAt(c.X + 50, c.Z + 50), (c.Z + 50) * rise, 0.05f);
+    const std::vector<float> weights = data->LayerWeightsAt(c.X + 50, c.Z + 50);
+    ASSERT_EQ(weights.size(), 2u);
+    EXPECT_EQ(weights[std::string(c.Layer) == "grass" ? 1 : 0], 1.0f) << c.X << "," << c.Z;
+  }
+}
+
+}  // namespace
