@@ -8,6 +8,13 @@
 #include "common/Settings.h"
 #include "damage/DamageableObject.h"
 #include "damage/MoveableDO.h"
+#include "vehicles/AerodynamicForce.h"
+#include "vehicles/GroundDetection.h"
+#include "vehicles/ObjectGroundEntity.h"
+#include "vehicles/SetCOMRB.h"
+#include "vehicles/TerrainGroundEntity.h"
+#include "vehicles/VehicleController.h"
+#include "vehicles/Wheel.h"
 
 namespace Torvan {
 
@@ -20,6 +27,13 @@ void RegisterGameTypes() {
   registry.RegisterAsset<GameBalance::LayerSettings>("LayerSettings");
   registry.RegisterComponent<DamageableObject>("DamageableObject");
   registry.RegisterComponent<MoveableDO>("MoveableDO");
+  registry.RegisterComponent<VehicleController>("VehicleController");
+  registry.RegisterComponent<SetCOMRB>("SetCOMRB");
+  registry.RegisterComponent<AerodynamicForce>("AerodynamicForce");
+  registry.RegisterComponent<Wheel>("Wheel");
+  registry.RegisterComponent<GroundDetection>("GroundDetection");
+  registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");
+  registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");
 }
 
 }  // namespace Torvan

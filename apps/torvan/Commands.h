@@ -21,6 +21,17 @@ int Run(const RunOptions& options);
 int Check(const std::filesystem::path& content);
 /// Prints the scene list and the templates, one per line.
 int List(const std::filesystem::path& content);
+struct BakeGroundOptions {
+  std::filesystem::path Content;
+  std::string File;    ///< asset name ("scenes/painted") or path of a .json inside the content folder
+  bool Print = false;  ///< print the grids instead of writing them into the file
+};
+
+/// Bakes the dominant-texture grid of every TerrainGroundEntity of a scene or template file and
+/// writes StepX, StepZ and DominateTextures back into that file in place (everything else in the
+/// file, comments included, stays as it was), or prints the grids. One error line and 1 for a
+/// missing or broken file, a file without terrain ground, or a terrain without painted layers.
+int BakeGround(const BakeGroundOptions& options);
 /// Opens the game window.
 int Play(const std::filesystem::path& content);
 

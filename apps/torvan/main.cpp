@@ -21,6 +21,11 @@ int main(int argc, char** argv) {
   auto* checkCommand = app.add_subcommand("check", "load every content file and report problems");
   checkCommand->add_option("dir", checkDir, "content folder to check");
 
+  TorvanApp::BakeGroundOptions bake;
+  auto* bakeCommand = app.add_subcommand("bake-ground", "bake the dominant-texture grids of a file's painted terrains");
+  bakeCommand->add_option("file", bake.File, "scene or template: asset name or .json path in the content folder")->required();
+  bakeCommand->add_flag("--print", bake.Print, "print the grids instead of writing them into the file");
+
   auto* listCommand = app.add_subcommand("list", "list the scenes and the templates");
   auto* playCommand = app.add_subcommand("play", "open the game window");
 
@@ -31,6 +36,10 @@ int main(int argc, char** argv) {
     return TorvanApp::Run(run);
   }
   if (*checkCommand) return TorvanApp::Check(checkDir.empty() ? root : std::filesystem::path(checkDir));
+  if (*bakeCommand) {
+    bake.Content = root;
+    return TorvanApp::BakeGround(bake);
+  }
   if (*listCommand) return TorvanApp::List(root);
   if (*playCommand) return TorvanApp::Play(root);
   return 0;

@@ -1,5 +1,7 @@
 #include "common/GameSettings.h"
 
+#include "vehicles/VehicleController.h"
+
 namespace Torvan::GameBalance {
 
 void GameSettings::Reflect(Engine::FieldVisitor& v) {

@@ -8,6 +8,10 @@
 #include "Engine/Scene/Handle.h"
 #include "common/Enums.h"
 
+namespace Torvan {
+class VehicleController;
+}
+
 namespace Torvan::GameBalance {
 
 class GameSettings : public Engine::Asset {
@@ -15,8 +19,7 @@ class GameSettings : public Engine::Asset {
   /// Unit system for speeds shown to the player (KM: km/h, Mile: mph).
   MeasurementSystem EnumMeasurementSystem = MeasurementSystem::KM;
   /// Vehicle templates in the order a player is given or cycles through them; may be empty.
-  /// Element type becomes the vehicle controller once it exists.
-  std::vector<Engine::Handle<Engine::Component>> AvailableVehicles;
+  std::vector<Engine::Handle<VehicleController>> AvailableVehicles;
 
   void Reflect(Engine::FieldVisitor& v) override;
 };

@@ -1,5 +1,7 @@
 #include "common/ResourcesSettings.h"
 
+#include "vehicles/GroundDetection.h"
+
 namespace Torvan::GameBalance {
 
 void ResourcesSettings::Reflect(Engine::FieldVisitor& v) {

@@ -5,9 +5,13 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Handle.h"
 
+namespace Torvan {
+class GroundDetection;
+}
+
 namespace Torvan::GameBalance {
 
-// The three references become the player controller and ground detection types once they exist.
+// The two player references become the player controller type once it exists.
 class ResourcesSettings : public Engine::Asset {
  public:
   /// Player template instantiated on desktop builds.
@@ -15,7 +19,7 @@ class ResourcesSettings : public Engine::Asset {
   /// Player template instantiated on mobile builds.
   Engine::Handle<Engine::Component> PlayerControllerPrefab_ForMobile;
   /// Ground detection template instantiated when a scene has none.
-  Engine::Handle<Engine::Component> DefaultGroundDetection;
+  Engine::Handle<GroundDetection> DefaultGroundDetection;
 
   void Reflect(Engine::FieldVisitor& v) override;
 };

@@ -52,6 +52,9 @@ class PhysicsWorld final : public System {
                   RaycastHit& hit, std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr) const;
 
   std::size_t BodyCount() const;
+  /// A hash of every body's pose and velocities, bit for bit, in creation order: two runs that
+  /// hash the same simulated the same thing.
+  std::uint64_t StateHash() const;
   /// Applies pending registrations and shape changes now (the step does it by itself); queries
   /// and body accessors call it so a body created this frame can be read at once.
   void Flush();
