@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "Engine/Physics/Collider.h"
@@ -179,6 +180,21 @@ TEST_F(PhysicsWorldTest, NonFiniteInputIsRefusedWithOneLine) {
   EXPECT_EQ(_Log.Errors().size(), 1u);
   RunFrames(2);
   EXPECT_TRUE(std::isfinite(box.GetTransform().Position().x));
+}
+
+TEST_F(PhysicsWorldTest, ABodyThatTurnsNonFiniteIsRestoredWithOneLine) {
+  Floor();
+  SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 10);
+  RunSeconds(0.5f);
+  const glm::vec3 before = box.GetTransform().Position();
+  // Only Bullet itself could do this; our setters refuse it.
+  BodyOf(box).Native()->setLinearVelocity(btVector3(std::numeric_limits<float>::infinity(), 0, 0));
+  RunFrames(1);
+  EXPECT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_LT(glm::length(box.GetTransform().Position() - before), 0.01f);
+  RunSeconds(0.5f);
+  EXPECT_TRUE(std::isfinite(box.GetTransform().Position().x));
+  EXPECT_EQ(_Log.Errors().size(), 1u);
 }
 
 TEST_F(PhysicsWorldTest, CentreOfMassMovesWithoutMovingTheObject) {
