@@ -9,6 +9,7 @@
 #include "damage/DamageableObject.h"
 #include "damage/MoveableDO.h"
 #include "vehicles/AerodynamicForce.h"
+#include "vehicles/CarController.h"
 #include "vehicles/GroundDetection.h"
 #include "vehicles/ObjectGroundEntity.h"
 #include "vehicles/SetCOMRB.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<SetCOMRB>("SetCOMRB");
   registry.RegisterComponent<AerodynamicForce>("AerodynamicForce");
   registry.RegisterComponent<Wheel>("Wheel");
+  registry.RegisterComponent<CarController>("CarController");
   registry.RegisterComponent<GroundDetection>("GroundDetection");
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");
   registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "Engine/Runtime.h"
+
 namespace TorvanApp {
 
 struct RunOptions {
@@ -13,9 +15,15 @@ struct RunOptions {
   float Seconds = 10;
   float FrameDt = 1.0f / 60.0f;  ///< s of real time per frame
   std::uint64_t Seed = 1;
+  std::filesystem::path Input;      ///< input timeline driving the car named Driven; empty: none
+  std::string Driven = "Player";    ///< object of the car the timeline drives
+  std::filesystem::path Telemetry;  ///< CSV, one row per physics step of the driven car; empty: none
+  std::filesystem::path Plot;       ///< SVG of speed, RPM and gear against time; empty: none
+  bool Hash = false;                ///< print the hash of every body's state at the end
 };
 
-/// Loads a scene and runs it headless for the given time; prints a one-screen summary.
+/// Loads a scene and runs it headless for the given time; prints a one-screen summary. 1 when
+/// the scene, the timeline or the driven car cannot be found, or an output cannot be written.
 int Run(const RunOptions& options);
 /// Loads every content file and prints one line per problem; 1 when there is any.
 int Check(const std::filesystem::path& content);
@@ -34,6 +42,9 @@ struct BakeGroundOptions {
 int BakeGround(const BakeGroundOptions& options);
 /// Opens the game window.
 int Play(const std::filesystem::path& content);
+
+/// Runtime settings for a content folder and seed, as every command uses them.
+Engine::RuntimeSettings SettingsFor(const std::filesystem::path& content, std::uint64_t seed = 1);
 
 /// The content folder to use when none is given: $TORVAN_CONTENT, else ./content, else the
 /// folder this program was built from.

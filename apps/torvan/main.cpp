@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
   runCommand->add_option("--seconds", run.Seconds, "seconds of game time to run")->capture_default_str();
   runCommand->add_option("--frame-dt", run.FrameDt, "seconds per frame")->capture_default_str();
   runCommand->add_option("--seed", run.Seed, "seed of the random source")->capture_default_str();
+  runCommand->add_option("--input", run.Input, "input timeline (JSON) that drives the car named by --drive");
+  runCommand->add_option("--drive", run.Driven, "object name of the car the timeline drives")->capture_default_str();
+  runCommand->add_option("--telemetry", run.Telemetry, "CSV file: one row per physics step of the driven car");
+  runCommand->add_option("--plot", run.Plot, "SVG file: speed, engine speed and gear against time");
+  runCommand->add_flag("--hash", run.Hash, "print a hash of every body's state at the end");
 
   std::string checkDir;
   auto* checkCommand = app.add_subcommand("check", "load every content file and report problems");

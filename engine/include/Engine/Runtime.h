@@ -42,6 +42,7 @@ struct RuntimeSettings {
   float FixedDeltaTime = 0.02f;           ///< s
   int MaxFixedStepsPerFrame = 8;          ///< keeps a slow frame from snowballing
   std::filesystem::path PreferencesFile;  ///< empty: the user's config folder
+  bool Mobile = false;                    ///< report a mobile platform (touch controls, mobile templates)
 };
 
 class Runtime {

@@ -165,7 +165,8 @@ void PhysicsWorld::FixedStep(float dt) {
   Flush();
   SyncIn(dt);
   ApplyJointSprings();
-  for (WheelCollider* wheel : std::vector<WheelCollider*>(in.Wheels)) wheel->Simulate(dt);
+  // By index: a wheel's step may disable a wheel (a part torn off) and shrink the list.
+  for (std::size_t i = 0; i < in.Wheels.size(); ++i) in.Wheels[i]->Simulate(dt);
   StepBullet(dt);
   SyncOut();
   CheckJoints();

@@ -58,6 +58,36 @@ void FillHit(RaycastHit& hit, const btCollisionObject* object, Collider* collide
   hit.TriangleIndex = state->Single ? triangle : -1;
 }
 
+// Bullet tests rays against boxes with a general convex cast that drifts by centimetres, or
+// misses, on boxes hundreds of metres long (a ground plane); lone boxes get an exact slab test.
+bool IsLoneBox(const btCollisionObject* object) {
+  return object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
+/// Entry fraction of the segment from..to into a box in its own frame, or false when it misses.
+bool SlabTest(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction, btVector3& normal) {
+  const btVector3 d = to - from;
+  btScalar enter = 0, leave = 1;
+  normal = -d.normalized();  // a ray starting inside hits at once
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(d[axis]) < 1e-12f) {
+      if (std::abs(from[axis]) > half[axis]) return false;
+      continue;
+    }
+    btScalar near = (-half[axis] - from[axis]) / d[axis], far = (half[axis] - from[axis]) / d[axis];
+    if (near > far) std::swap(near, far);
+    if (near > enter) {
+      enter = near;
+      normal = btVector3(0, 0, 0);
+      normal[axis] = d[axis] > 0 ? -1 : 1;
+    }
+    leave = std::min(leave, far);
+    if (enter > leave) return false;
+  }
+  fraction = enter;
+  return true;
+}
+
 class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
  public:
   ClosestRay(const btVector3& from, const btVector3& to, const CastFilter& filter)
@@ -77,6 +107,51 @@ class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback {
 
  private:
   const CastFilter& _Filter;
+};
+
+// Walks the broadphase along the ray like Bullet's own ray test, but takes lone boxes exactly.
+class SegmentRay final : public btBroadphaseRayCallback {
+ public:
+  SegmentRay(const btVector3& from, const btVector3& to, const CastFilter& filter, ClosestRay& others)
+      : _From(from), _To(to), _Filter(filter), _Others(others) {
+    const btVector3 direction = (to - from).normalized();
+    for (int axis = 0; axis < 3; ++axis) {
+      m_rayDirectionInverse[axis] = direction[axis] == 0 ? BT_LARGE_FLOAT : 1 / direction[axis];
+      m_signs[axis] = m_rayDirectionInverse[axis] < 0;
+    }
+    m_lambda_max = direction.dot(to - from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!_Filter.Accepts(object)) return true;
+    if (!IsLoneBox(object)) {
+      btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), _From),
+                                      btTransform(btQuaternion::getIdentity(), _To), object,
+                                      object->getCollisionShape(), object->getWorldTransform(), _Others);
+      return true;
+    }
+    const btTransform& pose = object->getWorldTransform();
+    const auto* box = static_cast<const btBoxShape*>(object->getCollisionShape());
+    btScalar fraction;
+    btVector3 normal;
+    if (!SlabTest(pose.invXform(_From), pose.invXform(_To), box->getHalfExtentsWithMargin(), fraction, normal)) return true;
+    Collider* collider = HitCollider(object, nullptr);
+    if (fraction >= BoxFraction || !_Filter.Accepts(collider)) return true;
+    BoxFraction = fraction;
+    Box = object;
+    BoxCollider_ = collider;
+    BoxNormal = pose.getBasis() * normal;
+    return true;
+  }
+  btScalar BoxFraction = 1;
+  const btCollisionObject* Box = nullptr;
+  Collider* BoxCollider_ = nullptr;
+  btVector3 BoxNormal{0, 0, 0};
+
+ private:
+  btVector3 _From, _To;
+  const CastFilter& _Filter;
+  ClosestRay& _Others;
 };
 
 class AllRay final : public btCollisionWorld::RayResultCallback {
@@ -136,7 +211,13 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
   const CastFilter filter{layerMask, ignore, Settings.QueriesHitTriggers};
   ClosestRay callback(from, to, filter);
-  _Internals->World.rayTest(from, to, callback);
+  SegmentRay segment(from, to, filter, callback);
+  _Internals->World.getBroadphase()->rayTest(from, to, segment);
+  if (segment.Box && (!callback.hasHit() || segment.BoxFraction < callback.m_closestHitFraction)) {
+    FillHit(hit, segment.Box, segment.BoxCollider_, from.lerp(to, segment.BoxFraction), segment.BoxNormal,
+            segment.BoxFraction * maxDistance, -1);
+    return true;
+  }
   if (!callback.hasHit()) return false;
   FillHit(hit, callback.m_collisionObject, callback.Collider_, callback.m_hitPointWorld, callback.m_hitNormalWorld,
           callback.m_closestHitFraction * maxDistance, callback.Triangle);

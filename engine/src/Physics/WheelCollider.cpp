@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "BulletMath.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/MathUtil.h"
 #include "Engine/Physics/Collider.h"
@@ -29,27 +28,21 @@ constexpr float SlipSpeedFloor = 1.0f;  // m/s
 // rather than the curve's near-zero start, which would let a parked car roll away.
 constexpr float StaticSpeed = 1.0f;      // m/s
 constexpr float StaticSlipSpeed = 0.25f; // m/s
-// Below this contact speed the tyre is held to an anchor point: one pass over the wheels leaves a
-// small velocity error each step that would otherwise add up to a creep.
-constexpr float AnchorSpeed = 0.1f;  // m/s
-constexpr float AnchorReach = 0.05f; // m; a tyre dragged further lets go and grips afresh
-constexpr float AnchorBias = 0.2f;   // share of the anchor error taken back per step
-constexpr float AnchorMaxSpeed = 0.05f;  // m/s; the correction never shoves
+// A body slower than this is held to the pose it came to rest in: the wheels' shares stop it only
+// part of the way each step, and the left-over would add up to a creep. Every wheel of the body
+// tracks the same pose by the same rule from the same body state, so they never pull apart.
+constexpr float RestSpeed = 0.05f;   // m/s at the centre of mass, and rad/s of spin
+constexpr float RestReach = 0.05f;   // m; a body pushed further lets go and settles afresh
+constexpr float RestBias = 0.2f;     // share of the displacement taken back per step
+constexpr float RestMaxSpeed = 0.05f;  // m/s; the correction never shoves
 constexpr float BumpStopBias = 0.2f;     // share of a bottomed-out overlap pushed out per step
 constexpr float MinNormalDot = 0.1f;     // no suspension speed off near-vertical ground
 constexpr float MinInverseMass = 1e-6f;  // caps the effective mass of immovable pairs (1000 t)
 constexpr int MaxSubsteps = 64;
 
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-
 /// 1 for a slow, barely sliding contact, falling to 0 as it speeds up or slides.
 float StaticWeight(float speed, float slide) {
   return (1 - std::min(std::abs(speed) / StaticSpeed, 1.0f)) * (1 - std::min(std::abs(slide) / StaticSlipSpeed, 1.0f));
-}
-
-float AnchorVelocity(float error, float dt) {
-  return std::clamp(-AnchorBias * error / dt, -AnchorMaxSpeed, AnchorMaxSpeed);
 }
 
 float InverseMassAt(const Rigidbody* body, const btVector3& point, const btVector3& direction) {
@@ -114,7 +107,7 @@ struct WheelCollider::Contact {
   float Compression = 0;  // m, within the travel
   float Overlap = 0;      // m the ground reaches past full compression
   float NormalDot = 1;    // normal · suspension axis
-  float NormalMass = 0;   // kg, effective at the contact along each direction
+  float NormalMass = 0;   // kg, effective at the contact along Normal, Forward and Sideways
   float ForwardMass = 0;
   float SidewaysMass = 0;
   float Load = 0;         // N, the suspension's push this step
@@ -143,13 +136,31 @@ void WheelCollider::Reflect(FieldVisitor& visitor) {
 void WheelCollider::OnEnable() {
   _Body.Reset();
   _ReportedBadSetup = false;
+  RecountSiblings();
   GetScene().GetRuntime().Physics().AddWheel(*this);
 }
 
 void WheelCollider::OnDisable() {
   GetScene().GetRuntime().Physics().RemoveWheel(*this);
+  RecountSiblings();
   LoseContact();
   _AngularVelocity = 0;
+}
+
+void WheelCollider::RecountSiblings() {
+  _WheelsOnBody = 0;
+  if (Rigidbody* body = AttachedRigidbody()) {
+    for (WheelCollider* wheel : body->GetComponentsInChildren<WheelCollider>()) wheel->_WheelsOnBody = 0;
+  }
+}
+
+int WheelCollider::WheelsOnBody(Rigidbody& body) {
+  if (_WheelsOnBody > 0) return _WheelsOnBody;
+  for (const WheelCollider* wheel : body.GetComponentsInChildren<WheelCollider>()) {
+    if (wheel->IsActiveAndEnabled() && wheel->AttachedRigidbody() == &body) ++_WheelsOnBody;
+  }
+  _WheelsOnBody = std::max(_WheelsOnBody, 1);
+  return _WheelsOnBody;
 }
 
 bool WheelCollider::Refuse(float value, const char* what) const {
@@ -217,6 +228,7 @@ Rigidbody* WheelCollider::ResolveBody() {
   if (!body || !body->IsActiveAndEnabled()) {
     body = GetComponentInParent<Rigidbody>();
     _Body = body;
+    _WheelsOnBody = 0;
   }
   if (body && body->IsActiveAndEnabled() && body->Native()) return body;
   if (!_ReportedBadSetup) {
@@ -255,6 +267,7 @@ void WheelCollider::Simulate(float dt) {
     LoseContact();
     return;
   }
+  TrackRest(*body);
   Contact contact;
   if (!ReadContact(*body, contact)) {
     LoseContact();
@@ -263,7 +276,6 @@ void WheelCollider::Simulate(float dt) {
   }
   const float normalImpulse = SuspensionImpulse(contact, dt);
   contact.Load = normalImpulse / dt;
-  if (std::getenv("WHEEL_DEBUG")) std::fprintf(stderr, "  %s comp=%.4f over=%.4f n=(%.3f %.3f %.3f) v=(%.4f %.4f %.4f) mn=%.1f mf=%.1f ms=%.1f J=%.2f\n", GetSceneObject().Name.c_str(), contact.Compression, contact.Overlap, contact.Normal.x, contact.Normal.y, contact.Normal.z, contact.Velocity.x, contact.Velocity.y, contact.Velocity.z, contact.NormalMass, contact.ForwardMass, contact.SidewaysMass, normalImpulse);
   const SpinResult spin = IntegrateSpin(contact, dt);
   // Friction ellipse: what the spin used of the forward grip is taken from the sideways grip.
   const float forwardCap = ForwardFriction.Peak() * normalImpulse;
@@ -271,15 +283,15 @@ void WheelCollider::Simulate(float dt) {
   const float sidewaysRoom = SidewaysFriction.Peak() * normalImpulse * std::sqrt(1 - used * used);
   const float sideways = std::clamp(SidewaysImpulse(contact, dt), -sidewaysRoom, sidewaysRoom);
 
-  const glm::vec3 impulse = contact.Normal * normalImpulse + contact.Forward * spin.Impulse + contact.Sideways * sideways;
-  body->AddForceAtPosition(impulse, contact.Point, ForceMode::Impulse);
-  if (contact.Ground) contact.Ground->AddForceAtPosition(-impulse, contact.Point, ForceMode::Impulse);
-  UpdateAnchor(contact, spin.Locked);
+  // Forces held over the step like gravity, so a body at rest reads no speed between steps. The
+  // ground pushes back along its normal; along the strut, a tilted body would be pushed along.
+  const glm::vec3 force =
+      (contact.Normal * normalImpulse + contact.Forward * spin.Impulse + contact.Sideways * sideways) / dt;
+  body->AddForceAtPosition(force, contact.Point, ForceMode::Force);
+  if (contact.Ground) contact.Ground->AddForceAtPosition(-force, contact.Point, ForceMode::Force);
 
   const float ahead = glm::dot(contact.Velocity, contact.Forward);
   const float across = glm::dot(contact.Velocity, contact.Sideways);
-  _PreviousCompression = _HasPreviousCompression ? _Compression : contact.Compression;
-  _HasPreviousCompression = true;
   _Compression = contact.Compression;
   _Grounded = true;
   _Hit.Point = contact.Point;
@@ -315,6 +327,7 @@ bool WheelCollider::ReadContact(Rigidbody& body, Contact& contact) {
   const float normalLength = glm::length(ray.Normal);
   contact.Normal = normalLength > 1e-6f ? ray.Normal / normalLength : contact.Up;
   contact.NormalDot = glm::dot(contact.Normal, contact.Up);
+  if (!(contact.NormalDot > 0)) return false;  // the back of a surface, or a wall met edge-on
 
   // Rolling direction: the steered forward laid onto the ground; on ground facing the wheel
   // head-on the wheel's right axis decides instead.
@@ -335,13 +348,19 @@ bool WheelCollider::ReadContact(Rigidbody& body, Contact& contact) {
   contact.Gravity = ToGlm(body.Native()->getGravity());
 
   const btVector3 point = ToBt(contact.Point);
-  const auto massAlong = [&](const glm::vec3& direction) {
+  const auto massAt = [&](const btVector3& at, const glm::vec3& direction) {
     const btVector3 d = ToBt(direction);
-    return 1.0f / std::max(InverseMassAt(&body, point, d) + InverseMassAt(contact.Ground, point, d), MinInverseMass);
+    return 1.0f / std::max(InverseMassAt(&body, at, d) + InverseMassAt(contact.Ground, at, d), MinInverseMass);
   };
-  contact.NormalMass = massAlong(contact.Normal);
-  contact.ForwardMass = massAlong(contact.Forward);
-  contact.SidewaysMass = massAlong(contact.Sideways);
+  contact.NormalMass = massAt(point, contact.Normal);
+  // The wheels of a body grip together, each from what it saw at the start of the step, so each
+  // takes its share of what it takes to stop the body sliding as a whole (pushed at ground level
+  // under its centre of mass); alone they would stop it several times over and throw it back.
+  const glm::vec3 centre = ToGlm(body.Native()->getCenterOfMassPosition());
+  const btVector3 under = ToBt(centre + contact.Up * glm::dot(contact.Point - centre, contact.Up));
+  const float share = 1.0f / static_cast<float>(WheelsOnBody(body));
+  contact.ForwardMass = std::min(massAt(point, contact.Forward), massAt(under, contact.Forward) * share);
+  contact.SidewaysMass = std::min(massAt(point, contact.Sideways), massAt(under, contact.Sideways) * share);
   return IsFinite(contact.Velocity) && IsFinite(contact.Point);
 }
 
@@ -368,18 +387,20 @@ WheelCollider::SpinResult WheelCollider::IntegrateSpin(const Contact& contact, f
   // the body up to its grip) or slides at its full torque while the tyre couples wheel and body.
   const float inertia = SpinInertia();
   const float wheelMass = inertia / (Radius * Radius);
-  const float bodyMass = contact.ForwardMass;
-  const float pairMass = 1.0f / (1.0f / wheelMass + 1.0f / bodyMass);
+  const float perWheel = 1.0f / wheelMass;  // inverse masses: the loop below runs up to 64 times
+  const float perBody = 1.0f / contact.ForwardMass;
+  const float pairMass = 1.0f / (perWheel + perBody);
   float tread = _AngularVelocity * Radius;
   float ground = glm::dot(contact.Velocity, contact.Forward);
   const int steps = glm::length(contact.Velocity) < _SubstepThreshold ? _SubstepsBelow : _SubstepsAbove;
   const float h = dt / static_cast<float>(steps);
-  const float drive = _MotorTorque / Radius * h / wheelMass;
+  const float drive = _MotorTorque / Radius * h * perWheel;
   const float brake = _BrakeTorque / Radius * h;
   const float keep = 1.0f / (1.0f + WheelDampingRate * h / inertia);
   const float pull = glm::dot(contact.Gravity, contact.Forward) * h;
-  const float hold = _Anchored ? AnchorVelocity(glm::dot(contact.Point - _Anchor, contact.Forward), dt) : 0.0f;
   const float peak = ForwardFriction.Peak();
+  const float loadStep = contact.Load * h;
+  const float hold = RestVelocity(contact, contact.Forward, dt);  // only a braked wheel holds lengthwise
   SpinResult result;
   for (int i = 0; i < steps; ++i) {
     tread = (tread + drive) * keep;
@@ -387,18 +408,18 @@ WheelCollider::SpinResult WheelCollider::IntegrateSpin(const Contact& contact, f
     const float slide = tread - ground;
     const float grip = std::max(ForwardFriction.Evaluate(slide / std::max(std::abs(ground), SlipSpeedFloor)),
                                 peak * StaticWeight(ground, slide));
-    const float limit = grip * contact.Load * h;
-    float tyre = std::clamp((hold - ground) * bodyMass, -limit, limit);
+    const float limit = grip * loadStep;
+    float tyre = std::clamp((hold - ground) * contact.ForwardMass, -limit, limit);
     const float brakeNeeded = tyre - tread * wheelMass;
     result.Locked = std::abs(brakeNeeded) <= brake;
     if (result.Locked) {
       tread = 0;
     } else {
-      tread += std::copysign(brake, brakeNeeded) / wheelMass;
+      tread += std::copysign(brake, brakeNeeded) * perWheel;
       tyre = std::clamp((tread - ground) * pairMass, -limit, limit);
-      tread -= tyre / wheelMass;
+      tread -= tyre * perWheel;
     }
-    ground += tyre / bodyMass;
+    ground += tyre * perBody;
     result.Impulse += tyre;
   }
   _AngularVelocity = tread / Radius;
@@ -412,26 +433,29 @@ float WheelCollider::SidewaysImpulse(const Contact& contact, float dt) const {
   const float angle = std::atan(across / std::max(std::abs(ahead), SlipSpeedFloor));
   const float grip = std::max(SidewaysFriction.Evaluate(angle), SidewaysFriction.Peak() * StaticWeight(ahead, across));
   const float limit = grip * contact.Load * dt;
-  const float hold = _Anchored ? AnchorVelocity(glm::dot(contact.Point - _Anchor, contact.Sideways), dt) : 0.0f;
   const float coming = across + glm::dot(contact.Gravity, contact.Sideways) * dt;
-  return std::clamp((hold - coming) * contact.SidewaysMass, -limit, limit);
+  return std::clamp((RestVelocity(contact, contact.Sideways, dt) - coming) * contact.SidewaysMass, -limit, limit);
 }
 
-void WheelCollider::UpdateAnchor(const Contact& contact, bool locked) {
-  const float ahead = glm::dot(contact.Velocity, contact.Forward);
-  const float across = glm::dot(contact.Velocity, contact.Sideways);
-  if (contact.Ground || std::max(std::abs(ahead), std::abs(across)) > AnchorSpeed) {
-    _Anchored = false;
-    return;
+void WheelCollider::TrackRest(const Rigidbody& body) {
+  const float speed = std::max(glm::length(body.Velocity()), glm::length(body.AngularVelocity()));
+  const glm::vec3 position = body.Position();
+  if (_Resting && (speed > 2 * RestSpeed || glm::length(position - _RestPosition) > RestReach)) _Resting = false;
+  if (!_Resting && speed < RestSpeed) {
+    _Resting = true;
+    _RestPosition = position;
+    _RestRotation = body.Rotation();
   }
-  const glm::vec3 offset = contact.Point - _Anchor;
-  if (!_Anchored || glm::length(offset) > AnchorReach) {
-    _Anchor = contact.Point;
-    _Anchored = true;
-    return;
-  }
-  // A rolling wheel carries its anchor along; only a braked one is held in place lengthwise.
-  if (!locked) _Anchor += contact.Forward * glm::dot(offset, contact.Forward);
+}
+
+float WheelCollider::RestVelocity(const Contact& contact, const glm::vec3& direction, float dt) const {
+  if (!_Resting || contact.Ground) return 0;
+  // Where this contact point would be had the body stayed in its resting pose.
+  const Rigidbody& body = *_Body.Get();
+  const glm::vec3 local = glm::inverse(body.Rotation()) * (contact.Point - body.Position());
+  const glm::vec3 resting = _RestPosition + _RestRotation * local;
+  const float error = glm::dot(contact.Point - resting, direction);
+  return std::clamp(-RestBias * error / dt, -RestMaxSpeed, RestMaxSpeed);
 }
 
 void WheelCollider::SpinInAir(float dt) {
@@ -445,10 +469,7 @@ void WheelCollider::SpinInAir(float dt) {
 
 void WheelCollider::LoseContact() {
   _Grounded = false;
-  _Anchored = false;
   _Compression = 0;
-  _PreviousCompression = 0;
-  _HasPreviousCompression = false;
   _Hit = WheelHit{};
 }
 

@@ -15,6 +15,7 @@ void Material::Reflect(FieldVisitor& v) {
   v.Visit("Metallic", Metallic);
   v.Visit("Smoothness", Smoothness);
   v.Visit("Transparent", Transparent);
+  v.Visit("GroundPattern", GroundPattern);
 }
 
 void Material::OnLoaded() {

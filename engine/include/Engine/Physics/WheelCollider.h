@@ -41,6 +41,7 @@ struct SuspensionSpring {
   void Reflect(FieldVisitor& visitor);
 };
 
+/// One step's ground contact of a wheel.
 struct WheelHit {
   glm::vec3 Point{0};          ///< world contact point
   glm::vec3 Normal{0};         ///< ground normal
@@ -55,19 +56,24 @@ struct WheelHit {
   float SidewaysSlip = 0;
   float ForwardForce = 0;      ///< N, tyre force on the body along ForwardDir this step
   float SidewaysForce = 0;     ///< N, tyre force on the body along SidewaysDir this step
-  Handle<Collider> HitCollider;
+  Handle<Collider> HitCollider;  ///< what the suspension ray hit
 };
 
 /// A wheel on the nearest rigid body among its object's ancestors (itself included). The
-/// suspension ray starts at Center and points down the object's up axis; the wheel sits at the
-/// end of the compressed suspension. At low speed a resting tyre holds like a sticky contact so a
-/// parked car neither creeps nor shakes. Non-finite torques and angles are refused with one
-/// error line and the previous value stays.
+/// suspension ray starts at Center and points down the object's up axis, one ray per step; the
+/// wheel sits at the end of the compressed suspension. At low speed a resting tyre holds like a
+/// sticky contact so a parked car neither creeps nor shakes: the wheels of a body hold it to the
+/// pose it came to rest in until it is pushed 5 cm away. Non-finite torques and angles are
+/// refused with one error line and the previous value stays.
 ///
-/// The tyre never pushes harder than its curves' peak grip × load (a friction ellipse of the two
-/// curves), and never more than it takes to stop the contact sliding within the step. Without a
-/// rigid body, or with a non-finite or non-positive Mass, Radius or curve, the wheel logs one
-/// error, reports no ground and applies nothing until the setup is sound again.
+/// Slip units: the forward curve is read at the slip ratio, the sideways curve at the slip angle
+/// in radians (0.2 rad ≈ 11° is a typical grip peak); both divide by at least 1 m/s of contact
+/// speed, so a car at rest reads small slips. The spin and the tyre are integrated in sub-steps
+/// (ConfigureVehicleSubsteps) within each step. The tyre never pushes harder than its curves'
+/// peak grip × load (a friction ellipse of the two curves), and never more than it takes to stop
+/// the contact sliding within the step. The suspension pushes along the ground normal and never
+/// pulls. Without a rigid body, or with a non-finite or non-positive Mass, Radius or curve, the
+/// wheel logs one error, reports no ground and applies nothing until the setup is sound again.
 class WheelCollider final : public Component {
  public:
   float Mass = 20;                   ///< kg of the wheel (spin inertia ½ m r²), > 0
@@ -76,8 +82,8 @@ class WheelCollider final : public Component {
   float SuspensionDistance = 0.3f;   ///< m of travel, ≥ 0
   glm::vec3 Center{0};               ///< m, local, top of the suspension travel
   SuspensionSpring Suspension;       ///< 35000 N/m, 4500 N·s/m, target 0.5
-  WheelFrictionCurve ForwardFriction{0.4f, 1, 0.8f, 0.5f, 1};
-  WheelFrictionCurve SidewaysFriction{0.2f, 1, 0.5f, 0.75f, 1};
+  WheelFrictionCurve ForwardFriction{0.4f, 1, 0.8f, 0.5f, 1};    ///< grip over slip ratio
+  WheelFrictionCurve SidewaysFriction{0.2f, 1, 0.5f, 0.75f, 1};  ///< grip over slip angle, radians
 
   void Reflect(FieldVisitor& visitor) override;
   void OnEnable() override;
@@ -115,8 +121,11 @@ class WheelCollider final : public Component {
   float SuspensionImpulse(const Contact& contact, float dt) const;
   SpinResult IntegrateSpin(const Contact& contact, float dt);
   float SidewaysImpulse(const Contact& contact, float dt) const;
-  void UpdateAnchor(const Contact& contact, bool locked);
   void SpinInAir(float dt);
+  int WheelsOnBody(Rigidbody& body);
+  void TrackRest(const Rigidbody& body);
+  float RestVelocity(const Contact& contact, const glm::vec3& direction, float dt) const;
+  void RecountSiblings();
   void LoseContact();
   float SpinInertia() const { return 0.5f * Mass * Radius * Radius; }
 
@@ -126,17 +135,17 @@ class WheelCollider final : public Component {
   float _AngularVelocity = 0;        // rad/s
   float _SpinAngle = 0;              // rad, for the visible pose
   float _Compression = 0;            // m, 0 extended
-  float _PreviousCompression = 0;
   bool _Grounded = false;
-  bool _HasPreviousCompression = false;
   WheelHit _Hit;
   float _SubstepThreshold = 40;
   int _SubstepsBelow = 13;
   int _SubstepsAbove = 8;
 
   Handle<Rigidbody> _Body;            // cached from the ancestors; looked up again when absent
-  glm::vec3 _Anchor{0};               // world point a resting tyre is held to
-  bool _Anchored = false;
+  bool _Resting = false;              // the body is held to its resting pose
+  glm::vec3 _RestPosition{0};
+  glm::quat _RestRotation{1, 0, 0, 0};
+  int _WheelsOnBody = 0;              // enabled wheels sharing the body; 0 until counted
   bool _ReportedBadSetup = false;     // one error line per bad spell, not per step
 };
 

@@ -16,6 +16,9 @@ class Material : public Asset {
   float Metallic = 0;              ///< 0 dielectric .. 1 metal
   float Smoothness = 0.5f;         ///< 0 rough .. 1 mirror
   bool Transparent = false;        ///< blended with what is behind it (glass)
+  /// Drawn with a world-space ground pattern over the base colour, so motion over a plain
+  /// surface shows. Materials named "materials/ground..." get the pattern without it.
+  bool GroundPattern = false;
 
   void Reflect(FieldVisitor& visitor) override;
   /// Out-of-range or non-finite values are clamped into range, with one error line naming the asset.

@@ -1,8 +1,15 @@
 #pragma once
 // The render-side state the game reads: which renderers are visible to the enabled cameras.
 
+#include <cstddef>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "Engine/Render/Frustum.h"
 #include "Engine/Runtime.h"
@@ -12,6 +19,29 @@ namespace Engine {
 class Camera;
 class Light;
 class MeshRenderer;
+
+/// A camera-facing square (one particle), drawn unlit and blended.
+struct BillboardDraw {
+  glm::vec3 Position{0};  ///< m, world centre
+  float Size = 0;         ///< m, edge length, 0..
+  glm::vec4 Color{1};     ///< linear RGBA, each 0..1; alpha is coverage
+};
+
+/// A strip through points that turns to face the camera along its length (one trail).
+struct RibbonDraw {
+  std::vector<glm::vec3> Points;  ///< m, world, in order along the strip, at least 2
+  std::vector<float> Widths;      ///< m per point, 0.., same count as Points
+  std::vector<glm::vec4> Colors;  ///< linear RGBA per point, same count as Points
+};
+
+/// A line of text in the world (3D text), drawn unlit.
+struct TextDraw {
+  glm::vec3 Position{0};             ///< m, world, centre of the line's baseline
+  glm::quat Rotation{1, 0, 0, 0};    ///< the text reads along local +x with +y up, seen from local -z
+  std::string Text;                  ///< one line, ASCII
+  float Size = 1;                    ///< m, height of the line, 0..
+  glm::vec4 Color{1};                ///< linear RGBA, each 0..1
+};
 
 /// Owned by the runtime. Computes visibility after each frame's updates, headless too; the
 /// windowed backend draws from the same lists.
@@ -27,12 +57,29 @@ class RenderWorld final : public System {
 
   /// Each renderer's IsVisible becomes whether its world bounds meet the view of at least one
   /// registered camera; with no camera nothing is visible. Cameras report bad settings here.
+  /// The draws submitted since the last Present become the presented ones and the submission
+  /// lists start empty again.
   void Present() override;
 
   std::span<MeshRenderer* const> Renderers() const { return _Renderers; }
   /// In registration order; the backend draws them by Camera::Depth.
   std::span<Camera* const> Cameras() const { return _Cameras; }
   std::span<Light* const> Lights() const { return _Lights; }
+
+  // Per-frame draws, submitted by effect components each frame (particles, trails, 3D text).
+  // A submission with a non-finite value, a negative size or width, or per-point lists whose
+  // counts differ from the points is dropped; the first frame with drops after a clean one
+  // logs one error line with the count. A ribbon of fewer than 2 points draws nothing.
+  void SubmitBillboard(const glm::vec3& position, float size, const glm::vec4& color);
+  void SubmitRibbon(std::span<const glm::vec3> points, std::span<const float> widths,
+                    std::span<const glm::vec4> colors);
+  void SubmitText3D(const glm::vec3& position, const glm::quat& rotation, std::string_view text, float size,
+                    const glm::vec4& color);
+  /// What the last Present took over, in submission order; empty before the first Present.
+  /// Good until the next Present.
+  std::span<const BillboardDraw> Billboards() const { return _Billboards.Presented; }
+  std::span<const RibbonDraw> Ribbons() const { return _Ribbons.Presented; }
+  std::span<const TextDraw> Texts() const { return _Texts.Presented; }
 
   // Registration, called by the components. Adding twice or removing an unknown one does nothing.
   void AddRenderer(MeshRenderer& renderer);
@@ -48,6 +95,22 @@ class RenderWorld final : public System {
   std::vector<Camera*> _Cameras;
   std::vector<Light*> _Lights;
   std::vector<Frustum> _Frusta;  // per frame, kept to reuse its storage
+
+  template <class T>
+  struct DrawList {
+    std::vector<T> Pending;
+    std::vector<T> Presented;
+    void Flip() {
+      Presented.swap(Pending);
+      Pending.clear();  // keeps the capacity of two frames ago
+    }
+  };
+  void PresentDraws();
+  DrawList<BillboardDraw> _Billboards;
+  DrawList<RibbonDraw> _Ribbons;
+  DrawList<TextDraw> _Texts;
+  std::size_t _DroppedDraws = 0;  // this frame's refused submissions
+  bool _ReportedDrops = false;    // a frame with drops was reported and no clean frame followed
 };
 
 }  // namespace Engine

@@ -1,0 +1,84 @@
+// Physics: the engine's wheel colliders against Bullet's own raycast vehicle, same chassis.
+
+#include <benchmark/benchmark.h>
+
+#include "BenchChassis.h"
+#include "BenchMain.h"
+#include "Engine/Physics/PhysicsWorld.h"
+
+namespace TorvanBench {
+namespace {
+
+constexpr int FleetSize = 100;
+
+template <class MakeFleet>
+void StepFleet(benchmark::State& state, MakeFleet make) {
+  auto fleet = make();
+  for (auto _ : state) fleet->Step();
+}
+
+template <class MakeFleet>
+void StepWheels(benchmark::State& state, MakeFleet make) {
+  auto fleet = make();
+  for (auto _ : state) fleet->StepWheelsOnly();
+}
+
+auto WheelColliders(int bulletSubsteps, Ground ground = Ground::Box) {
+  return [=] { return std::make_unique<WheelColliderFleet>(FleetSize, bulletSubsteps, ground); };
+}
+auto RaycastVehicles(Ground ground = Ground::Box) {
+  return [=] { return std::make_unique<RaycastVehicleFleet>(FleetSize, ground); };
+}
+
+// A whole fixed step of 100 chassis: speed control, wheels, Bullet, the world's bookkeeping.
+void PhysicsStepWheelColliders(benchmark::State& state) { StepFleet(state, WheelColliders(1)); }
+BENCHMARK(PhysicsStepWheelColliders);
+void PhysicsStepWheelCollidersDefaultSubsteps(benchmark::State& state) {
+  StepFleet(state, WheelColliders(Engine::PhysicsSettings{}.Substeps));
+}
+BENCHMARK(PhysicsStepWheelCollidersDefaultSubsteps);
+void PhysicsStepRaycastVehicles(benchmark::State& state) { StepFleet(state, RaycastVehicles()); }
+BENCHMARK(PhysicsStepRaycastVehicles);
+
+// The same over a triangle-mesh ground, where both sides pay Bullet's own triangle ray test.
+void PhysicsStepWheelCollidersOnMesh(benchmark::State& state) { StepFleet(state, WheelColliders(1, Ground::Mesh)); }
+BENCHMARK(PhysicsStepWheelCollidersOnMesh);
+void PhysicsStepRaycastVehiclesOnMesh(benchmark::State& state) { StepFleet(state, RaycastVehicles(Ground::Mesh)); }
+BENCHMARK(PhysicsStepRaycastVehiclesOnMesh);
+
+// Only the wheels' own work for the 100 chassis: rays, suspension and tyres.
+void WheelsOnlyWheelColliders(benchmark::State& state) { StepWheels(state, WheelColliders(1)); }
+BENCHMARK(WheelsOnlyWheelColliders);
+void WheelsOnlyRaycastVehicles(benchmark::State& state) { StepWheels(state, RaycastVehicles()); }
+BENCHMARK(WheelsOnlyRaycastVehicles);
+
+// One wheel's step with the spin integrated in `range(0)` sub-steps.
+void OneWheelStep(benchmark::State& state) {
+  WheelColliderFleet fleet(1, 1);
+  Engine::WheelCollider& wheel = *fleet.Wheels().front();
+  const int substeps = static_cast<int>(state.range(0));
+  wheel.ConfigureVehicleSubsteps(40, substeps, substeps);
+  btRigidBody& body = *wheel.AttachedRigidbody()->Native();
+  for (auto _ : state) {
+    wheel.Simulate(Fleet::Dt);
+    body.clearForces();
+  }
+  benchmark::DoNotOptimize(wheel.Rpm());
+}
+BENCHMARK(OneWheelStep)->Arg(1)->Arg(13);
+
+const bool Registered = [] {
+  ReportRatio("PhysicsStepWheelColliders", "PhysicsStepRaycastVehicles",
+              "physics step, 100 chassis: wheel colliders / btRaycastVehicle");
+  ReportRatio("PhysicsStepWheelCollidersDefaultSubsteps", "PhysicsStepRaycastVehicles",
+              "same with the world's default Bullet sub-steps / btRaycastVehicle");
+  ReportRatio("PhysicsStepWheelCollidersOnMesh", "PhysicsStepRaycastVehiclesOnMesh",
+              "physics step on a triangle-mesh ground / btRaycastVehicle");
+  ReportRatio("WheelsOnlyWheelColliders", "WheelsOnlyRaycastVehicles",
+              "wheels only, 400 wheels: wheel colliders / btRaycastVehicle");
+  ReportRatio("OneWheelStep/13", "OneWheelStep/1", "one wheel step: 13 sub-steps / 1");
+  return true;
+}();
+
+}  // namespace
+}  // namespace TorvanBench

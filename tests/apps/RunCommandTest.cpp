@@ -1,0 +1,94 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Commands.h"
+#include "Engine/Core/Log.h"
+#include "SceneFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class RunCommandTest : public testing::Test {
+ protected:
+  RunCommandTest() : _Dir(fs::temp_directory_path() / fs::path("torvan-run-" + std::to_string(::getpid()))) {
+    fs::create_directories(_Dir);
+  }
+  ~RunCommandTest() override { fs::remove_all(_Dir); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(_Dir / name, std::ios::binary) << text;
+    return _Dir / name;
+  }
+
+  // Runs the test track with a timeline and returns what the program printed.
+  std::string RunTrack(const fs::path& timeline, const fs::path& csv, int& exitCode) {
+    TorvanApp::RunOptions options;
+    options.Content = TorvanTest::ContentRoot();
+    options.Scene = "testtrack";
+    options.Seconds = 4;
+    options.Input = timeline;
+    options.Telemetry = csv;
+    options.Hash = true;
+    testing::internal::CaptureStdout();
+    exitCode = TorvanApp::Run(options);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  fs::path _Dir;
+  Engine::LogCapture _Log;
+};
+
+TEST_F(RunCommandTest, TheSameTimelineTwiceGivesIdenticalTelemetryAndStateHash) {
+  const fs::path timeline = Write("drive.json", R"({"events": [
+      {"t": 0, "set": {"Vertical": 1}}, {"t": 2, "set": {"Horizontal": 0.5}}, {"t": 3, "set": {"Vertical": -1}}]})");
+  int first = -1, second = -1;
+  const std::string printedA = RunTrack(timeline, _Dir / "a.csv", first);
+  const std::string printedB = RunTrack(timeline, _Dir / "b.csv", second);
+  ASSERT_EQ(first, 0) << printedA;
+  ASSERT_EQ(second, 0);
+  const std::string csv = ReadFile(_Dir / "a.csv");
+  EXPECT_EQ(csv, ReadFile(_Dir / "b.csv"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 200) << "a header and one row per physics step";
+  const auto hashAt = printedA.find("state hash: ");
+  ASSERT_NE(hashAt, std::string::npos);
+  EXPECT_EQ(printedA.substr(hashAt, 29), printedB.substr(printedB.find("state hash: "), 29));
+}
+
+TEST_F(RunCommandTest, ABadTimelineOrAMissingCarIsOneErrorLine) {
+  int exitCode = 0;
+  RunTrack(Write("broken.json", R"({"events": [{"t": "soon"}]})"), {}, exitCode);
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_NE(_Log.Errors()[0].find("broken.json"), std::string::npos);
+
+  TorvanApp::RunOptions options;
+  options.Content = TorvanTest::ContentRoot();
+  options.Scene = "testtrack";
+  options.Seconds = 0.1f;
+  options.Driven = "Nobody";
+  options.Telemetry = _Dir / "none.csv";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(TorvanApp::Run(options), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(_Log.HasError("no car named \"Nobody\""));
+}
+
+TEST_F(RunCommandTest, ATimelineRecordedOnAnotherSceneIsRefused) {
+  int exitCode = 0;
+  RunTrack(Write("other.json", R"({"scene": "flat", "events": []})"), {}, exitCode);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(_Log.HasError("was recorded on scene \"flat\""));
+}
+
+}  // namespace
