@@ -4,10 +4,12 @@ namespace Engine {
 
 void RegisterRenderTypes();
 void RegisterPhysicsTypes();
+void RegisterInputTypes();
 
 void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterPhysicsTypes();
+  RegisterInputTypes();
 }
 
 }  // namespace Engine

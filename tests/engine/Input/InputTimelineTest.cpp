@@ -37,6 +37,45 @@ TEST_F(InputTimelineTest, ValuesHoldUntilChangedAndButtonsGiveOneEdge) {
   input.RemoveSource(timeline);
 }
 
+TEST_F(InputTimelineTest, ScriptsKeysMouseAndTouches) {
+  InputTimeline timeline;
+  std::string error;
+  ASSERT_TRUE(timeline.Parse(R"({"events": [
+      {"t": 0.0, "set": {"Key.F2": 1, "Touch1.X": 40, "Touch1.Y": 30, "Touch1.Down": 1, "Mouse.X": 7, "Mouse.Left": 1}},
+      {"t": 0.1, "set": {"Key.F2": 0, "Touch1.X": 45}},
+      {"t": 0.2, "set": {"Touch1.Down": 0}}]})",
+                             "inline", error))
+      << error;
+  Input& input = RuntimeRef().GetInput();
+  input.AddSource(timeline);
+  struct Seen {
+    bool F2Down = false, F2Up = false;
+    int Touches = 0;
+    TouchPhase Phase = TouchPhase::Canceled;
+  };
+  std::vector<Seen> frames;
+  for (int frame = 0; frame < 12; ++frame) {
+    RunFrames(1);
+    Seen seen{input.GetKeyDown(Key::F2), input.GetKeyUp(Key::F2), input.TouchCount()};
+    if (seen.Touches > 0) seen.Phase = input.GetTouch(0).Phase;
+    frames.push_back(seen);
+  }
+  input.RemoveSource(timeline);
+  // Frame n sees 0.02 (n + 1) s of game time: the events land on frames 0, 4 and 9.
+  EXPECT_TRUE(frames[0].F2Down);
+  EXPECT_EQ(frames[0].Phase, TouchPhase::Began);
+  EXPECT_EQ(frames[1].Phase, TouchPhase::Stationary);
+  EXPECT_TRUE(frames[4].F2Up);
+  EXPECT_EQ(frames[4].Phase, TouchPhase::Moved);
+  EXPECT_EQ(frames[9].Phase, TouchPhase::Ended);
+  EXPECT_EQ(frames[10].Touches, 0);
+  int f2Downs = 0;
+  for (const Seen& seen : frames) f2Downs += seen.F2Down ? 1 : 0;
+  EXPECT_EQ(f2Downs, 1);
+  EXPECT_EQ(input.MousePosition().x, 7);
+  EXPECT_TRUE(input.GetMouseButton(MouseButton::Left));
+}
+
 TEST(InputTimelineParseTest, BadFilesAreOneLineNamingTheProblem) {
   const struct {
     const char* Text;
@@ -47,6 +86,10 @@ TEST(InputTimelineParseTest, BadFilesAreOneLineNamingTheProblem) {
       {R"({"events": [{"set": {}}]})", "events[0] needs a number \"t\""},
       {R"({"events": [{"t": -1, "set": {}}]})", "events[0]: t must be"},
       {R"({"events": [{"t": 0, "set": {"Vertical": "full"}}]})", "events[0].set.Vertical: must be a number"},
+      {R"({"events": [{"t": 0, "set": {"Key.F13": 1}}]})", "events[0].set.Key.F13: unknown key \"F13\""},
+      {R"({"events": [{"t": 0, "set": {"Touch10.X": 1}}]})", "events[0].set.Touch10.X: touch names are Touch0"},
+      {R"({"events": [{"t": 0, "set": {"Touch0.Z": 1}}]})", "events[0].set.Touch0.Z: a touch has"},
+      {R"({"events": [{"t": 0, "set": {"Mouse.Wheel": 1}}]})", "events[0].set.Mouse.Wheel: the mouse has"},
   };
   for (const auto& c : cases) {
     InputTimeline timeline;

@@ -11,12 +11,26 @@
 //   }
 //
 // A value sets the axis of that name and holds the button of that name when it is not 0.
-// Values hold until a later event changes them.
+// Values hold until a later event changes them. Some names reach the raw devices instead:
+//
+//   "Key.F2"                       the key of that name (KeyName) is held while not 0
+//   "Mouse.X", "Mouse.Y"           pointer position, window pixels, y down
+//   "Mouse.Left", ".Right", ".Middle"  mouse button held while not 0
+//   "Touch0.X", "Touch0.Y"         position of finger 0 (fingers 0..9), window pixels, y down
+//   "Touch0.Down"                  finger 0 touches while not 0; moving X/Y meanwhile moves it
+//
+// A "Key." name that is no key, or a "Mouse." or "Touch" name outside these, fails Parse.
+//
+// A recorded session also lists its frames' real durations, "frames": [0.0167, 0.0166, ...], so
+// a replay steps exactly the frames (and so the fixed steps) the session did.
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "Engine/Input/Input.h"
 
@@ -32,6 +46,7 @@ class InputTimeline final : public InputSource {
   /// Header fields as written (any JSON value as text); empty when the file has none.
   std::map<std::string, std::string> Header;
   std::vector<Event> Events;  ///< in time order
+  std::vector<float> FrameTimes;  ///< s of real time per recorded frame; empty for scripts
 
   /// Reads a timeline; false with a one-line `error` naming the file and the problem.
   bool Load(const std::filesystem::path& file, std::string& error);
@@ -39,8 +54,21 @@ class InputTimeline final : public InputSource {
 
   void Poll(Input& input, const Time& time) override;
 
+  static constexpr int MaxFingers = 10;  ///< "Touch0" .. "Touch9"
+
  private:
+  struct Finger {
+    float X = 0;
+    float Y = 0;
+    bool Down = false;
+    bool Changed = false;
+  };
+  void Apply(Input& input, const std::string& name, float value);
+  bool ParseFrames(const nlohmann::json& root, const std::string& source, std::string& error);
+  void ApplyFingers(Input& input);
+
   std::size_t _Next = 0;
+  std::array<Finger, MaxFingers> _Fingers{};
 };
 
 }  // namespace Engine
