@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Audio/AudioWorld.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Preferences.h"
 #include "Engine/Data/ObjectIO.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/RenderWorld.h"
+#include "Engine/UI/UiEventSystem.h"
 
 namespace Engine {
 
@@ -22,13 +24,18 @@ Runtime::Runtime(RuntimeSettings settings)
     : _Settings(std::move(settings)), _Random(_Settings.Seed), _Previous(g_Current) {
   g_Current = this;
   _Time.FixedDeltaTime = _Settings.FixedDeltaTime > 0 ? _Settings.FixedDeltaTime : 0.02f;
+  InitDisplaySettings();
   _Assets = std::make_unique<AssetStore>(*this, _Settings.ContentRoot);
   _Physics = std::make_unique<PhysicsWorld>(*this);
   _Render = std::make_unique<RenderWorld>(*this);
+  _Audio = std::make_unique<AudioWorld>(*this);
   _Input = std::make_unique<Engine::Input>();
   AddSystem(*_Input);  // first: the frame's input is in place before anything reads it
   AddSystem(*_Physics);
   AddSystem(*_Render);
+  AddSystem(*_Audio);
+  _Ui = std::make_unique<UiEventSystem>(*this);
+  AddSystem(*_Ui);  // after input: widgets see this frame's pointers
   _Scene = std::make_unique<Scene>(*this, true);
   std::error_code ec;
   if (std::filesystem::exists(_Settings.ContentRoot / "scenes.json", ec)) _SceneList.Load(*_Assets);
@@ -38,7 +45,9 @@ Runtime::~Runtime() {
   _Scene.reset();  // components may still reach the runtime while they are destroyed
   _Assets.reset();
   _Systems.clear();
+  _Audio.reset();
   _Render.reset();
+  _Ui.reset();
   _Input.reset();
   _Physics.reset();
   g_Current = _Previous;

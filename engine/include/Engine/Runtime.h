@@ -17,10 +17,12 @@
 
 namespace Engine {
 
+class AudioWorld;
 class Input;
 class PhysicsWorld;
 class Preferences;
 class RenderWorld;
+class UiEventSystem;
 
 /// A subsystem stepped with the frame. Each hook runs at its place in the frame order.
 class System {
@@ -43,6 +45,10 @@ struct RuntimeSettings {
   int MaxFixedStepsPerFrame = 8;          ///< keeps a slow frame from snowballing
   std::filesystem::path PreferencesFile;  ///< empty: the user's config folder
   bool Mobile = false;                    ///< report a mobile platform (touch controls, mobile templates)
+  /// Graphics quality levels, lowest first; an empty list is read as the one level "Default".
+  std::vector<std::string> QualityLevelNames{"Low", "Medium", "High"};
+  int QualityLevel = 2;      ///< level at start, index into QualityLevelNames; out of range: the highest
+  int TargetFrameRate = -1;  ///< frames per second the frontend caps at, at start; below 1: uncapped
 };
 
 class Runtime {
@@ -65,7 +71,9 @@ class Runtime {
   Preferences& GetPreferences();
   PhysicsWorld& Physics() { return *_Physics; }
   RenderWorld& Render() { return *_Render; }
+  AudioWorld& Audio() { return *_Audio; }
   Engine::Input& GetInput() { return *_Input; }
+  UiEventSystem& Ui() { return *_Ui; }
   const RuntimeSettings& Settings() const { return _Settings; }
 
   /// Advances one frame of `realDeltaTime` seconds: fixed steps, updates, routines,
@@ -74,6 +82,20 @@ class Runtime {
   /// One fixed step on its own, for tests and single-stepping while paused.
   void FixedStep();
   void SetTimeScale(float scale);  ///< negative or non-finite values are refused with an error line
+
+  // ---- display settings the frontend applies ----
+  /// The graphics quality level, 0..QualityLevelNames().size() - 1.
+  int QualityLevel() const { return _QualityLevel; }
+  /// A level outside the list is refused with one error line; the level stays.
+  void SetQualityLevel(int level);
+  /// Never empty.
+  const std::vector<std::string>& QualityLevelNames() const { return _Settings.QualityLevelNames; }
+  /// Frames per second to cap at; below 1 (conventionally -1) is uncapped.
+  int TargetFrameRate() const { return _TargetFrameRate; }
+  void SetTargetFrameRate(int framesPerSecond) { _TargetFrameRate = framesPerSecond; }
+  /// s without input before the screen may sleep; -1 never sleeps. Desktop frontends may ignore it.
+  int ScreenSleepTimeout() const { return _ScreenSleepTimeout; }
+  void SetScreenSleepTimeout(int seconds) { _ScreenSleepTimeout = seconds; }
 
   /// Loads a scene from the scene list at the end of the current frame (at once when no frame
   /// is running). Unknown names and indices are one error line and nothing changes.
@@ -89,6 +111,7 @@ class Runtime {
  private:
   void RunFixedStep();
   void LoadNow(const std::string& name);
+  void InitDisplaySettings();
 
   RuntimeSettings _Settings;
   Engine::Time _Time;
@@ -96,7 +119,9 @@ class Runtime {
   std::unique_ptr<AssetStore> _Assets;
   std::unique_ptr<PhysicsWorld> _Physics;  // before the scene: bodies unregister as the scene dies
   std::unique_ptr<RenderWorld> _Render;
+  std::unique_ptr<AudioWorld> _Audio;
   std::unique_ptr<Engine::Input> _Input;
+  std::unique_ptr<UiEventSystem> _Ui;
   std::unique_ptr<Scene> _Scene;
   std::unique_ptr<Preferences> _Preferences;
   SceneList _SceneList;
@@ -104,6 +129,9 @@ class Runtime {
   std::string _ActiveScene;
   std::string _PendingScene;
   bool _InFrame = false;
+  int _QualityLevel = 0;
+  int _TargetFrameRate = -1;
+  int _ScreenSleepTimeout = -1;
   double _Accumulator = 0;  // double clocks keep long runs exact enough to repeat
   double _GameClock = 0;
   double _FixedClock = 0;

@@ -1,0 +1,93 @@
+#pragma once
+// Sound data shared by every source that plays it: decoded from a file in the content folder or
+// generated from a few fields, so the game ships no opaque sound files it does not need.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Engine/Data/Asset.h"
+
+namespace Engine {
+
+/// The waveform a clip without a File is made of.
+enum class AudioGenerator { None, Sine, Square, Saw, Noise, EngineHum };
+
+template <>
+struct EnumTraits<AudioGenerator> {
+  static constexpr EnumMember Members[] = {{"None", 0}, {"Sine", 1},  {"Square", 2},
+                                           {"Saw", 3},  {"Noise", 4}, {"EngineHum", 5}};
+};
+
+struct AudioClipLimits {
+  static constexpr int GeneratedSampleRate = 44100;  ///< Hz of every generated clip
+  static constexpr float MinDuration = 0.001f;       ///< s
+  static constexpr float MaxDuration = 60;           ///< s; keeps a typo from allocating gigabytes
+  static constexpr float MinFrequency = 1;           ///< Hz
+  static constexpr float MaxFrequency = 20000;       ///< Hz
+  static constexpr float MaxDecay = 60;              ///< s
+  static constexpr double MaxFileSeconds = 600;      ///< longer files are refused
+};
+
+/// "AudioClip": mono or stereo float samples at a sample rate.
+///
+/// Loaded from data, a clip either names a sound File (decoded once on load) or picks a
+/// Generator; with neither it is silent (an unknown generator name was already reported). Generated clips are mono at GeneratedSampleRate and peak at Volume. A periodic
+/// generator whose Duration × Frequency is a whole number loops without a click.
+///
+/// Bad fields never throw: a field out of range is clamped, and a file that is missing, not a
+/// .wav/.ogg/.flac, outside the content root or undecodable leaves the clip silent (Length 0);
+/// each case is one error line naming the asset and the field or file.
+class AudioClip final : public Asset {
+ public:
+  /// Path of a .wav, .ogg or .flac file below the content root ("audio/files/horn.wav");
+  /// empty: the clip is generated. Set together with Generator, the file wins (error line).
+  std::string File;
+  AudioGenerator Generator = AudioGenerator::None;  ///< waveform of a clip without File
+  /// Hz, 1..20000: the tone of Sine, Square and Saw, the fundamental of EngineHum, the corner of
+  /// Noise's low-pass filter (at or above half the sample rate the noise stays white).
+  float Frequency = 440;
+  float Duration = 1;  ///< s, 0.001..60, length of a generated clip
+  float Volume = 1;    ///< peak amplitude of a generated clip, 0..1
+  /// s, 0..60: a generated clip fades by a factor e every Decay seconds (thumps, pops);
+  /// 0 keeps a steady level, as loops need.
+  float Decay = 0;
+
+  void Reflect(FieldVisitor& visitor) override;
+  /// Checks the fields (one error line naming the asset) and builds the samples.
+  void OnLoaded() override;
+  /// Rebuilds the samples from the fields, for changes made in code; the file is read again.
+  /// Backends upload a clip once, so voices started before keep the old sound.
+  void Rebuild();
+
+  /// Replaces the samples with data made in code: `interleaved` holds frames of `channels`
+  /// values (1 or 2) in -1..1 at `sampleRate` Hz (1000..192000). Bad arguments, a partial last
+  /// frame or a non-finite sample are refused with one error line and the clip is unchanged.
+  bool SetSamples(std::vector<float> interleaved, int channels, int sampleRate);
+
+  /// s; 0 for a silent clip.
+  float Length() const;
+  int SampleRate() const { return _SampleRate; }  ///< Hz
+  int Channels() const { return _Channels; }      ///< 1 or 2
+  std::size_t FrameCount() const { return _Samples.size() / static_cast<std::size_t>(_Channels); }
+  /// Interleaved frames, each value -1..1; empty for a silent clip.
+  std::span<const float> Samples() const { return _Samples; }
+
+ private:
+  void Generate();
+  void Decode();
+
+  std::vector<float> _Samples;
+  int _SampleRate = AudioClipLimits::GeneratedSampleRate;
+  int _Channels = 1;
+};
+
+/// Fills `out` with `frames` mono samples of `generator` at `sampleRate` Hz, peaking at `volume`
+/// and fading with `decay` s (0: steady). The same arguments always give the same samples
+/// (the noise comes from a fixed seed). Generator None gives silence.
+void GenerateWaveform(std::vector<float>& out, AudioGenerator generator, std::size_t frames, int sampleRate,
+                      float frequency, float volume, float decay);
+
+}  // namespace Engine

@@ -1,0 +1,168 @@
+#include "Engine/Audio/AudioClip.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include <sndfile.h>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Runtime.h"
+#include "Render/RenderChecks.h"
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+using Limits = AudioClipLimits;
+using RenderChecks::Clamped;
+
+namespace {
+
+constexpr int MinSampleRate = 1000;
+constexpr int MaxSampleRate = 192000;
+
+bool HasSoundExtension(const fs::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".wav" || ext == ".ogg" || ext == ".flac";
+}
+
+struct SndFileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+/// Keeps decoded data in range: files may hold floats beyond ±1 or, broken, non-finite values.
+void Sanitise(std::vector<float>& samples) {
+  for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+}
+
+/// More than two channels have no place to go in a stereo mix; they fold into one.
+void FoldToMono(std::vector<float>& samples, int& channels) {
+  if (channels <= 2) return;
+  const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+  for (std::size_t f = 0; f < frames; ++f) {
+    float sum = 0;
+    for (int c = 0; c < channels; ++c) sum += samples[f * channels + c];
+    samples[f] = sum / static_cast<float>(channels);
+  }
+  samples.resize(frames);
+  channels = 1;
+}
+
+}  // namespace
+
+void AudioClip::Reflect(FieldVisitor& v) {
+  v.Visit("File", File);
+  v.Visit("Generator", Generator);
+  v.Visit("Frequency", Frequency);
+  v.Visit("Duration", Duration);
+  v.Visit("Volume", Volume);
+  v.Visit("Decay", Decay);
+}
+
+void AudioClip::OnLoaded() {
+  std::string issues;
+  Frequency = Clamped(Frequency, Limits::MinFrequency, Limits::MaxFrequency, "Frequency", issues);
+  Duration = Clamped(Duration, Limits::MinDuration, Limits::MaxDuration, "Duration", issues);
+  Volume = Clamped(Volume, 0.0f, 1.0f, "Volume", issues);
+  Decay = Clamped(Decay, 0.0f, Limits::MaxDecay, "Decay", issues);
+  if (!issues.empty()) Log::Error("AudioClip \"{}\": {}", Name, issues);
+  Rebuild();
+}
+
+void AudioClip::Rebuild() {
+  _Samples.clear();
+  _Channels = 1;
+  _SampleRate = Limits::GeneratedSampleRate;
+  if (!File.empty()) {
+    if (Generator != AudioGenerator::None) {
+      Log::Error("AudioClip \"{}\": File and Generator are both set; File \"{}\" is used", Name, File);
+    }
+    Decode();
+  } else if (Generator != AudioGenerator::None) {
+    Generate();
+  }
+}
+
+void AudioClip::Generate() {
+  // Fields changed in code after loading are held to the same limits, quietly.
+  const auto usable = [](float value, float lo, float hi) { return std::isfinite(value) ? std::clamp(value, lo, hi) : lo; };
+  const float duration = usable(Duration, Limits::MinDuration, Limits::MaxDuration);
+  const auto frames = static_cast<std::size_t>(std::lround(static_cast<double>(duration) * _SampleRate));
+  GenerateWaveform(_Samples, Generator, std::max<std::size_t>(frames, 1), _SampleRate,
+                   usable(Frequency, Limits::MinFrequency, Limits::MaxFrequency), usable(Volume, 0.0f, 1.0f),
+                   usable(Decay, 0.0f, Limits::MaxDecay));
+}
+
+void AudioClip::Decode() {
+  Runtime* runtime = Runtime::Current();
+  fs::path path;
+  std::string error;
+  if (!runtime || !runtime->Assets().ResolvePath(File, path, error)) {
+    Log::Error("AudioClip \"{}\": File \"{}\" leaves the content root; the clip is silent", Name, File);
+    return;
+  }
+  path.replace_extension();  // the check names the ".json" a content file would have
+  if (!HasSoundExtension(path)) {
+    Log::Error("AudioClip \"{}\": File \"{}\" is not a .wav, .ogg or .flac file; the clip is silent", Name, File);
+    return;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    Log::Error("AudioClip \"{}\": File \"{}\" not found under {}; the clip is silent", Name, File,
+               runtime->Assets().Root().generic_string());
+    return;
+  }
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.string().c_str(), SFM_READ, &info));
+  if (!file) {
+    Log::Error("AudioClip \"{}\": File \"{}\" cannot be decoded ({}); the clip is silent", Name, File, sf_strerror(nullptr));
+    return;
+  }
+  if (info.channels < 1 || info.samplerate < MinSampleRate || info.samplerate > MaxSampleRate || info.frames < 0 ||
+      static_cast<double>(info.frames) / info.samplerate > Limits::MaxFileSeconds) {
+    Log::Error("AudioClip \"{}\": File \"{}\" has {} channels at {} Hz for {} frames, outside what a clip holds "
+               "(at most {} s at {}..{} Hz); the clip is silent",
+               Name, File, info.channels, info.samplerate, info.frames, Limits::MaxFileSeconds, MinSampleRate, MaxSampleRate);
+    return;
+  }
+  std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+  const sf_count_t read = sf_readf_float(file.get(), samples.data(), info.frames);
+  samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) * static_cast<std::size_t>(info.channels));
+  int channels = info.channels;
+  FoldToMono(samples, channels);
+  Sanitise(samples);
+  _Samples = std::move(samples);
+  _Channels = channels;
+  _SampleRate = info.samplerate;
+}
+
+bool AudioClip::SetSamples(std::vector<float> interleaved, int channels, int sampleRate) {
+  const char* problem = nullptr;
+  if (channels != 1 && channels != 2) {
+    problem = "channels must be 1 or 2";
+  } else if (sampleRate < MinSampleRate || sampleRate > MaxSampleRate) {
+    problem = "the sample rate must be 1000..192000 Hz";
+  } else if (interleaved.size() % static_cast<std::size_t>(channels) != 0) {
+    problem = "the last frame is partial";
+  } else if (!std::all_of(interleaved.begin(), interleaved.end(), [](float s) { return std::isfinite(s); })) {
+    problem = "a sample is not finite";
+  }
+  if (problem) {
+    Log::Error("AudioClip \"{}\": samples refused: {}; the clip is unchanged", Name, problem);
+    return false;
+  }
+  Sanitise(interleaved);
+  _Samples = std::move(interleaved);
+  _Channels = channels;
+  _SampleRate = sampleRate;
+  return true;
+}
+
+float AudioClip::Length() const {
+  return _Samples.empty() ? 0.0f : static_cast<float>(static_cast<double>(FrameCount()) / _SampleRate);
+}
+
+}  // namespace Engine

@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <glm/gtc/constants.hpp>
+
+#include "Engine/Audio/AudioClip.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr double TwoPi = 2.0 * glm::pi<double>();
+
+double Fraction(double x) { return x - std::floor(x); }
+
+/// Small, fast and the same everywhere, so a generated clip is identical on every machine.
+class NoiseSource {
+ public:
+  double Next() {
+    _State ^= _State << 13;
+    _State ^= _State >> 7;
+    _State ^= _State << 17;
+    return static_cast<double>(_State >> 11) * (2.0 / 9007199254740992.0) - 1.0;  // -1..1
+  }
+
+ private:
+  std::uint64_t _State = 0x9E3779B97F4A7C15ull;
+};
+
+/// A rich, buzzy tone: the fundamental and its first harmonics with falling weights. Every
+/// partial is a whole multiple of the fundamental, so whole cycles of it loop cleanly.
+double EngineHum(double phase) {
+  static constexpr double Weights[] = {1.0, 0.7, 0.5, 0.35, 0.22, 0.12};
+  double sum = 0;
+  for (int k = 0; k < 6; ++k) sum += Weights[k] * std::sin(TwoPi * (k + 1) * phase + 0.7 * k);
+  return sum;
+}
+
+void FillNoise(std::vector<float>& out, int sampleRate, double frequency) {
+  NoiseSource noise;
+  // One-pole low-pass: the corner shapes white noise into rumble (wind) or hiss (squeal).
+  const bool white = frequency >= 0.5 * sampleRate;
+  const double a = white ? 1.0 : 1.0 - std::exp(-TwoPi * frequency / sampleRate);
+  double y = 0;
+  for (float& s : out) {
+    y += a * (noise.Next() - y);
+    s = static_cast<float>(y);
+  }
+}
+
+}  // namespace
+
+void GenerateWaveform(std::vector<float>& out, AudioGenerator generator, std::size_t frames, int sampleRate,
+                      float frequency, float volume, float decay) {
+  out.assign(frames, 0.0f);
+  if (generator == AudioGenerator::None || sampleRate <= 0) return;
+  if (generator == AudioGenerator::Noise) {
+    FillNoise(out, sampleRate, frequency);
+  } else {
+    for (std::size_t i = 0; i < frames; ++i) {
+      const double phase = Fraction(static_cast<double>(frequency) * static_cast<double>(i) / sampleRate);
+      double s = 0;
+      switch (generator) {
+        case AudioGenerator::Sine: s = std::sin(TwoPi * phase); break;
+        case AudioGenerator::Square: s = phase < 0.5 ? 1.0 : -1.0; break;
+        case AudioGenerator::Saw: s = 2.0 * phase - 1.0; break;
+        case AudioGenerator::EngineHum: s = EngineHum(phase); break;
+        default: break;
+      }
+      out[i] = static_cast<float>(s);
+    }
+  }
+  float peak = 0;
+  for (float s : out) peak = std::max(peak, std::abs(s));
+  const float scale = peak > 0 ? volume / peak : 0.0f;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double envelope = decay > 0 ? std::exp(-static_cast<double>(i) / sampleRate / decay) : 1.0;
+    out[i] = static_cast<float>(out[i] * scale * envelope);
+  }
+}
+
+}  // namespace Engine
