@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "damage/DamageableObject.h"
 #include "damage/MoveableDO.h"
+#include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
 #include "vehicles/CarController.h"
 #include "vehicles/GroundDetection.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<GroundDetection>("GroundDetection");
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");
   registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");
+  RegisterPlayerTypes();
 }
 
 }  // namespace Torvan

@@ -92,9 +92,4 @@ int List(const fs::path& content) {
   return 0;
 }
 
-int Play(const fs::path& /*content*/) {
-  fmt::print("torvan play: the game window comes with the renderer; use `torvan run` for a headless run\n");
-  return 0;
-}
-
 }  // namespace TorvanApp

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Engine/Runtime.h"
 
@@ -40,8 +41,25 @@ struct BakeGroundOptions {
 /// file, comments included, stays as it was), or prints the grids. One error line and 1 for a
 /// missing or broken file, a file without terrain ground, or a terrain without painted layers.
 int BakeGround(const BakeGroundOptions& options);
-/// Opens the game window.
-int Play(const std::filesystem::path& content);
+struct PlayOptions {
+  std::filesystem::path Content;
+  std::string Scene;                                ///< name or index; empty: "freedrive", else "testtrack", else the first
+  std::uint64_t Frames = 0;                         ///< quit after this many frames; 0: when the window closes
+  std::vector<std::uint64_t> ScreenshotAfter;       ///< frame numbers, paired in order with Screenshot
+  std::vector<std::filesystem::path> Screenshot;    ///< PNG files, one per ScreenshotAfter entry
+  float FrameDt = 0;                                ///< s per frame, 0..1; 0: the measured real time
+  std::uint64_t Seed = 1;
+  std::filesystem::path Input;                      ///< input timeline driving the car named Driven; empty: the devices
+  std::string Driven = "Player";                    ///< object of the car the timeline or the devices drive
+  bool Mobile = false;                              ///< report a mobile platform
+  std::filesystem::path Record;                     ///< write the session's input timeline here; empty: none
+  bool Hash = false;                                ///< print the hash of every body's state at the end
+};
+
+/// Opens the game window and plays. 3 with one information line when there is no display
+/// (scripts/play then runs the headless demo); 2 for bad options; 1 when the scene, the
+/// timeline or the renderer fails or a screenshot cannot be written; else 0.
+int Play(const PlayOptions& options);
 
 /// Runtime settings for a content folder and seed, as every command uses them.
 Engine::RuntimeSettings SettingsFor(const std::filesystem::path& content, std::uint64_t seed = 1);

@@ -1,43 +1,36 @@
 // The run command: a scene headless, optionally driven by an input timeline, with telemetry.
 
+#include <exception>
 #include <memory>
+#include <string>
 
 #include <fmt/format.h>
 
 #include "Commands.h"
+#include "DriveSummary.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputTimeline.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Registration.h"
+#include "ScriptedDrive.h"
 #include "Telemetry.h"
-#include "TimelineDriver.h"
 #include "vehicles/CarController.h"
 
 namespace TorvanApp {
 
 namespace {
 
-bool LoadRequestedScene(Engine::Runtime& runtime, const std::string& scene) {
-  const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
-  return byIndex ? runtime.LoadScene(std::stoi(scene)) : runtime.LoadScene(scene);
-}
-
-Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string& name) {
-  Engine::SceneObject* object = runtime.GetScene().Find(name);
-  auto* car = object ? object->GetComponent<Torvan::CarController>() : nullptr;
-  if (!car) Engine::Log::Error("run: scene \"{}\" has no car named \"{}\" to drive", runtime.ActiveSceneName(), name);
-  return car;
-}
-
-// A timeline made for another scene would drive blind: refuse it rather than desynchronise.
-bool TimelineFits(const Engine::InputTimeline& timeline, const Engine::Runtime& runtime, const RunOptions& options) {
-  const auto scene = timeline.Header.find("scene");
-  if (scene == timeline.Header.end() || scene->second == runtime.ActiveSceneName()) return true;
-  Engine::Log::Error("run: {} was recorded on scene \"{}\", not \"{}\"", options.Input.string(), scene->second,
-                     runtime.ActiveSceneName());
-  return false;
+std::uint64_t RecordedSeed(const Engine::InputTimeline& timeline, std::uint64_t fallback) {
+  const auto seed = timeline.Header.find("seed");
+  if (seed == timeline.Header.end()) return fallback;
+  try {
+    return std::stoull(seed->second);
+  } catch (const std::exception&) {
+    Engine::Log::Error("run: the recording's seed \"{}\" is not a number; using {}", seed->second, fallback);
+    return fallback;
+  }
 }
 
 }  // namespace
@@ -49,36 +42,41 @@ int Run(const RunOptions& options) {
     return 2;
   }
   Engine::Log::ResetCounts();
-  Engine::Runtime runtime(SettingsFor(options.Content, options.Seed));
+  // A recording carries the seed and platform it ran with; the replay takes them over.
+  Engine::InputTimeline timeline;
+  if (!options.Input.empty() && !LoadTimeline(timeline, options.Input, options.Content, "run")) return 1;
+  Engine::RuntimeSettings settings = SettingsFor(options.Content, RecordedSeed(timeline, options.Seed));
+  settings.Mobile = timeline.Header.contains("mobile") && timeline.Header.at("mobile") == "true";
+  Engine::Runtime runtime(settings);
+  runtime.GetInput().SetMouseAsTouch(settings.Mobile);
   if (!LoadRequestedScene(runtime, options.Scene)) return 1;
 
-  Engine::InputTimeline timeline;
   std::unique_ptr<Telemetry> telemetry;
-  const bool wantsCar = !options.Input.empty() || !options.Telemetry.empty() || !options.Plot.empty();
-  Torvan::CarController* car = wantsCar ? FindDrivenCar(runtime, options.Driven) : nullptr;
+  const bool wantsTelemetry = !options.Telemetry.empty() || !options.Plot.empty();
+  const bool wantsCar = wantsTelemetry || (!options.Input.empty() && !SceneHasPlayerInput());
+  Torvan::CarController* car = wantsCar ? FindDrivenCar(runtime, options.Driven, "run") : nullptr;
   if (wantsCar && !car) return 1;
-  if (!options.Input.empty()) {
-    std::string error;
-    if (!timeline.Load(options.Input, error)) {
-      Engine::Log::Error("{}", error);
-      return 1;
-    }
-    if (!TimelineFits(timeline, runtime, options)) return 1;
-    runtime.GetInput().AddSource(timeline);
-    car->SetCarControl(car->GetSceneObject().AddComponent<TimelineDriver>());
-  }
+  if (!options.Input.empty() && !DriveFromTimeline(runtime, timeline, options.Input, car, "run")) return 1;
   if (car && (!options.Telemetry.empty() || !options.Plot.empty())) {
     telemetry = std::make_unique<Telemetry>(*car);
     runtime.AddSystem(*telemetry);
   }
 
-  const auto frames = static_cast<std::uint64_t>(options.Seconds / options.FrameDt + 0.5f);
-  for (std::uint64_t i = 0; i < frames; ++i) runtime.Frame(options.FrameDt);
+  DriveSummary summary(car);
+  runtime.AddSystem(summary);
+  if (!timeline.FrameTimes.empty()) {
+    for (float dt : timeline.FrameTimes) runtime.Frame(dt);  // exactly the recorded session's frames
+  } else {
+    const auto frames = static_cast<std::uint64_t>(options.Seconds / options.FrameDt + 0.5f);
+    for (std::uint64_t i = 0; i < frames; ++i) runtime.Frame(options.FrameDt);
+  }
 
   const Engine::Time& time = runtime.GetTime();
   fmt::print("scene \"{}\" ran {:.2f} s headless\n", runtime.ActiveSceneName(), time.GameTime);
   fmt::print("frames: {}\nfixed steps: {}\nobjects: {}\ncomponents: {}\n", time.FrameCount, time.FixedStepCount,
              runtime.GetScene().ObjectCount(), runtime.GetScene().ComponentCount());
+  runtime.RemoveSystem(summary);
+  if (const std::string drive = summary.Line(); !drive.empty()) fmt::print("{}\n", drive);
   if (options.Hash) fmt::print("state hash: {:016x}\n", runtime.Physics().StateHash());
   bool written = true;
   if (telemetry) {

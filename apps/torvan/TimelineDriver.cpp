@@ -27,7 +27,8 @@ bool TimelineDriver::Boost() const { return InputOf().GetButton("Boost"); }
 
 void TimelineDriver::OnUpdate() {
   auto* car = GetComponent<Torvan::CarController>();
-  if (!car) return;
+  // Once another driver took the car (the game's player controller), the edges are not ours.
+  if (!car || car->CarControl() != static_cast<Torvan::ICarControl*>(this)) return;
   const Engine::Input& input = InputOf();
   if (input.GetButtonDown("NextGear")) car->NextGear();
   if (input.GetButtonDown("PrevGear")) car->PrevGear();

@@ -32,7 +32,23 @@ int main(int argc, char** argv) {
   bakeCommand->add_flag("--print", bake.Print, "print the grids instead of writing them into the file");
 
   auto* listCommand = app.add_subcommand("list", "list the scenes and the templates");
+  TorvanApp::PlayOptions play;
+  std::vector<std::string> screenshots;
   auto* playCommand = app.add_subcommand("play", "open the game window");
+  playCommand->add_option("--scene", play.Scene, "scene name or index (default: freedrive, else testtrack, else the first scene)");
+  playCommand->add_option("--frames", play.Frames, "quit after this many frames");
+  playCommand->add_option("--screenshot-after", play.ScreenshotAfter, "frame after which the matching --screenshot is taken")
+      ->delimiter(',');
+  playCommand->add_option("--screenshot", screenshots, "PNG file written after the matching --screenshot-after frame")
+      ->delimiter(',');
+  playCommand->add_option("--frame-dt", play.FrameDt, "seconds per frame instead of the measured time (0: measured)");
+  playCommand->add_option("--seed", play.Seed, "seed of the random source")->capture_default_str();
+  playCommand->add_option("--record", play.Record, "write the session's input timeline (a replay for `torvan run --input`)");
+  playCommand->add_flag("--hash", play.Hash, "print a hash of every body's state at the end");
+  playCommand->add_option("--input", play.Input, "input timeline (JSON) that drives the car named by --drive");
+  playCommand->add_option("--drive", play.Driven, "object name of the car the timeline or the devices drive")
+      ->capture_default_str();
+  playCommand->add_flag("--mobile", play.Mobile, "report a mobile platform; the mouse acts as a touch");
 
   CLI11_PARSE(app, argc, argv);
   const std::filesystem::path root = content.empty() ? TorvanApp::DefaultContent() : std::filesystem::path(content);
@@ -46,6 +62,10 @@ int main(int argc, char** argv) {
     return TorvanApp::BakeGround(bake);
   }
   if (*listCommand) return TorvanApp::List(root);
-  if (*playCommand) return TorvanApp::Play(root);
+  if (*playCommand) {
+    play.Content = root;
+    play.Screenshot.assign(screenshots.begin(), screenshots.end());
+    return TorvanApp::Play(play);
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Commands.h"
+#include "ContentHash.h"
 #include "Engine/Core/Log.h"
 #include "SceneFixture.h"
 
@@ -89,6 +90,26 @@ TEST_F(RunCommandTest, ATimelineRecordedOnAnotherSceneIsRefused) {
   RunTrack(Write("other.json", R"({"scene": "flat", "events": []})"), {}, exitCode);
   EXPECT_EQ(exitCode, 1);
   EXPECT_TRUE(_Log.HasError("was recorded on scene \"flat\""));
+}
+
+TEST_F(RunCommandTest, ARecordingMadeWithOtherContentIsRefused) {
+  int exitCode = 0;
+  RunTrack(Write("old.json", R"({"content": "0123456789abcdef", "scene": "testtrack", "events": []})"), {}, exitCode);
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_TRUE(_Log.HasError("was recorded with other content"));
+}
+
+TEST_F(RunCommandTest, ARecordingReplaysExactlyItsOwnFrames) {
+  int exitCode = 0;
+  const std::string content = TorvanApp::ContentHash(TorvanTest::ContentRoot());
+  const std::string printed = RunTrack(
+      Write("session.json", R"({"content": ")" + content + R"(", "scene": "testtrack", "seed": "9",
+        "frames": [0.03, 0.01, 0.04, 0.02], "events": [{"t": 0.03, "set": {"Vertical": 1}}]})"),
+      {}, exitCode);
+  EXPECT_EQ(exitCode, 0) << printed;
+  EXPECT_NE(printed.find("frames: 4\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("fixed steps: 5\n"), std::string::npos) << "0.1 s of frames, whatever --seconds says";
 }
 
 }  // namespace

@@ -50,10 +50,7 @@ void InputRecorder::AfterPoll(const Input& input, const Time& time) {
 
 std::string InputRecorder::ToJson(const std::map<std::string, std::string>& header) const {
   nlohmann::ordered_json root;
-  for (const auto& [key, value] : header) {
-    const nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
-    root[key] = parsed.is_discarded() ? nlohmann::json(value) : parsed;
-  }
+  for (const auto& [key, value] : header) root[key] = value;
   root["frames"] = _Frames;
   nlohmann::ordered_json events = nlohmann::ordered_json::array();
   for (const InputTimeline::Event& event : _Events) {

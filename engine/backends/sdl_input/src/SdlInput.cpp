@@ -71,12 +71,12 @@ void SdlInput::HandleKey(const SDL_KeyboardEvent& key) {
 }
 
 void SdlInput::HandleMouse(const SDL_Event& event) {
-  // SDL also reports touches as a mouse; while the mouse stands in for a finger that would
-  // make every real touch a second one.
+  // SDL also reports every touch as a mouse; the finger events carry it already, so taking
+  // both would press a widget twice.
   const Uint32 which = event.type == SDL_MOUSEWHEEL    ? event.wheel.which
                        : event.type == SDL_MOUSEMOTION ? event.motion.which
                                                        : event.button.which;
-  if (_MouseAsTouch && which == SDL_TOUCH_MOUSEID) return;
+  if (which == SDL_TOUCH_MOUSEID) return;
   if (event.type == SDL_MOUSEWHEEL) {
     const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
     _Scroll += glm::vec2(event.wheel.preciseX, event.wheel.preciseY) * flip;
@@ -132,7 +132,6 @@ void SdlInput::HandleWindow(const SDL_WindowEvent& window) {
 }
 
 void SdlInput::Poll(Engine::Input& input, const Engine::Time& /*time*/) {
-  _MouseAsTouch = input.MouseAsTouch();
   for (std::size_t k = 1; k < Engine::KeyCount; ++k) input.SetKey(static_cast<Engine::Key>(k), _Keys.Held(k));
   _Keys.Commit();
   for (std::size_t b = 0; b < Engine::MouseButtonCount; ++b) {

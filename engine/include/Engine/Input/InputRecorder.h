@@ -16,7 +16,7 @@ class InputRecorder final : public InputSource {
   void Poll(Input& /*input*/, const Time& /*time*/) override {}
   void AfterPoll(const Input& input, const Time& time) override;
 
-  /// The timeline file: `header` fields (already JSON texts or plain strings), "frames", "events".
+  /// The timeline file: the `header` fields (written as strings), "frames", then "events".
   std::string ToJson(const std::map<std::string, std::string>& header) const;
   std::size_t FrameCount() const { return _Frames.size(); }
 

@@ -11,8 +11,10 @@ namespace Engine {
 /// uses it, so per-object looks go through the renderer's overrides instead.
 class Material : public Asset {
  public:
-  glm::vec4 Color{1, 1, 1, 1};     ///< base colour, linear RGBA, each 0..1 (alpha used when Transparent)
-  glm::vec4 Emission{0, 0, 0, 1};  ///< emitted colour, linear RGB 0.. (may exceed 1 for bright lamps); alpha unused
+  /// Base colour, RGBA each 0..1, RGB sRGB-encoded as a colour picker gives it (the renderer
+  /// decodes it to linear light); alpha is linear coverage, used when Transparent
+  glm::vec4 Color{1, 1, 1, 1};
+  glm::vec4 Emission{0, 0, 0, 1};  ///< emitted colour, RGB 0.. encoded like Color (may exceed 1 for bright lamps); alpha unused
   float Metallic = 0;              ///< 0 dielectric .. 1 metal
   float Smoothness = 0.5f;         ///< 0 rough .. 1 mirror
   bool Transparent = false;        ///< blended with what is behind it (glass)

@@ -25,9 +25,9 @@ class MeshRenderer final : public Component {
   /// Unregisters; a disabled renderer is not visible.
   void OnDisable() override;
 
-  /// An emission colour (linear RGB 0..) for this renderer only, drawn instead of its materials'
-  /// own; the shared materials stay untouched. A colour with a non-finite component is refused
-  /// with an error line and the previous override stays.
+  /// An emission colour (RGB 0.., encoded like Material::Emission) for this renderer only,
+  /// drawn instead of its materials' own; the shared materials stay untouched. A colour with a
+  /// non-finite component is refused with an error line and the previous override stays.
   void SetEmissionOverride(const glm::vec4& color);
   void ClearEmissionOverride() { _EmissionOverride.reset(); }
   const std::optional<glm::vec4>& EmissionOverride() const { return _EmissionOverride; }

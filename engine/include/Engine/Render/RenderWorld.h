@@ -24,14 +24,14 @@ class MeshRenderer;
 struct BillboardDraw {
   glm::vec3 Position{0};  ///< m, world centre
   float Size = 0;         ///< m, edge length, 0..
-  glm::vec4 Color{1};     ///< linear RGBA, each 0..1; alpha is coverage
+  glm::vec4 Color{1};     ///< RGBA each 0..1, encoded like Material::Color; alpha is coverage
 };
 
 /// A strip through points that turns to face the camera along its length (one trail).
 struct RibbonDraw {
   std::vector<glm::vec3> Points;  ///< m, world, in order along the strip, at least 2
   std::vector<float> Widths;      ///< m per point, 0.., same count as Points
-  std::vector<glm::vec4> Colors;  ///< linear RGBA per point, same count as Points
+  std::vector<glm::vec4> Colors;  ///< RGBA per point, encoded like Material::Color, same count as Points
 };
 
 /// A line of text in the world (3D text), drawn unlit.
@@ -40,7 +40,7 @@ struct TextDraw {
   glm::quat Rotation{1, 0, 0, 0};    ///< the text reads along local +x with +y up, seen from local -z
   std::string Text;                  ///< one line, ASCII
   float Size = 1;                    ///< m, height of the line, 0..
-  glm::vec4 Color{1};                ///< linear RGBA, each 0..1
+  glm::vec4 Color{1};                ///< RGBA each 0..1, encoded like Material::Color
 };
 
 /// Owned by the runtime. Computes visibility after each frame's updates, headless too; the

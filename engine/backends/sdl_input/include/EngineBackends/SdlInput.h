@@ -57,7 +57,6 @@ class SdlInput final : public Engine::InputSource {
   glm::vec2 _MousePosition{0};
   glm::vec2 _Scroll{0};
   glm::vec2 _WindowSize{1};     // pixels, for touch devices that name no window
-  bool _MouseAsTouch = false;   // as the input had it at the last poll
   bool _Polled = false;
 };
 

@@ -1,0 +1,70 @@
+#include "ScriptedDrive.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Input/Input.h"
+#include "Engine/Scene/SceneObject.h"
+#include "ContentHash.h"
+#include "TimelineDriver.h"
+#include "player/GameController.h"
+#include "vehicles/CarController.h"
+
+namespace TorvanApp {
+
+bool LoadRequestedScene(Engine::Runtime& runtime, const std::string& scene) {
+  const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+  return byIndex ? runtime.LoadScene(std::stoi(scene)) : runtime.LoadScene(scene);
+}
+
+Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string& name, std::string_view command) {
+  Engine::SceneObject* object = runtime.GetScene().Find(name);
+  auto* car = object ? object->GetComponent<Torvan::CarController>() : nullptr;
+  if (!car) {
+    Engine::Log::Error("{}: scene \"{}\" has no car named \"{}\" to drive", command, runtime.ActiveSceneName(), name);
+  }
+  return car;
+}
+
+bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& file,
+                  const std::filesystem::path& contentRoot, std::string_view command) {
+  std::string error;
+  if (!timeline.Load(file, error)) {
+    Engine::Log::Error("{}", error);
+    return false;
+  }
+  // A replay on other content would drift silently; refuse it instead.
+  const auto recorded = timeline.Header.find("content");
+  if (recorded == timeline.Header.end()) return true;
+  const std::string here = ContentHash(contentRoot);
+  if (recorded->second == here) return true;
+  Engine::Log::Error("{}: {} was recorded with other content ({}, this is {}); not replaying it", command,
+                     file.string(), recorded->second, here);
+  return false;
+}
+
+bool SceneHasPlayerInput() { return Torvan::GameController::Instance() != nullptr; }
+
+bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,
+                       Torvan::CarController* car, std::string_view command) {
+  if (!LoadTimeline(timeline, file, runtime.Settings().ContentRoot, command)) return false;
+  // A timeline made for another scene would drive blind: refuse it rather than desynchronise.
+  const auto scene = timeline.Header.find("scene");
+  if (scene != timeline.Header.end() && scene->second != runtime.ActiveSceneName()) {
+    Engine::Log::Error("{}: {} was recorded on scene \"{}\", not \"{}\"", command, file.string(), scene->second,
+                       runtime.ActiveSceneName());
+    return false;
+  }
+  if (!SceneHasPlayerInput() && !car) {
+    Engine::Log::Error("{}: scene \"{}\" has neither a game controller nor a car to drive", command,
+                       runtime.ActiveSceneName());
+    return false;
+  }
+  runtime.GetInput().AddSource(timeline);
+  if (!SceneHasPlayerInput()) DriveFromNamedInputs(*car);
+  return true;
+}
+
+void DriveFromNamedInputs(Torvan::CarController& car) {
+  car.SetCarControl(car.GetSceneObject().AddComponent<TimelineDriver>());
+}
+
+}  // namespace TorvanApp

@@ -1,0 +1,45 @@
+#pragma once
+// Scene choice and timeline driving shared by `torvan run` and `torvan play`.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "Engine/Input/InputTimeline.h"
+#include "Engine/Runtime.h"
+
+namespace Torvan {
+class CarController;
+}
+
+namespace TorvanApp {
+
+/// Loads a scene by its name, or by its index when `scene` is all digits. False (with the
+/// runtime's error line) for an unknown one.
+bool LoadRequestedScene(Engine::Runtime& runtime, const std::string& scene);
+
+/// The car of the object named `name` in the active scene; nullptr with one error line,
+/// prefixed by `command`, when there is none.
+Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string& name, std::string_view command);
+
+/// Loads `file` into `timeline`; refuses, with one error line prefixed by `command`, a file that
+/// cannot be read or a recording made with other content (its "content" header).
+bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& file,
+                  const std::filesystem::path& contentRoot, std::string_view command);
+
+/// Loads `file` as LoadTimeline does, refuses a timeline recorded on another scene, then adds it
+/// as an input source. When the scene has a game controller, its player input reads the named
+/// inputs; otherwise `car` (which must then be given) gets a TimelineDriver that reads them.
+/// False with one error line (prefixed by `command`) and nothing changed on failure. The caller
+/// keeps `timeline` alive until it removes it from the runtime's input.
+bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,
+                       Torvan::CarController* car, std::string_view command);
+
+/// True when the active scene has a game controller, whose player input drives the player's car.
+bool SceneHasPlayerInput();
+
+/// Hands `car` to a driver that reads the named inputs ("Vertical", "Horizontal", ...), from
+/// whatever sources feed them.
+void DriveFromNamedInputs(Torvan::CarController& car);
+
+}  // namespace TorvanApp

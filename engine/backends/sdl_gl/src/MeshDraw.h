@@ -1,0 +1,32 @@
+#pragma once
+// One mesh renderer as a frame draws it.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "Engine/Render/Mesh.h"
+#include "MeshCache.h"
+
+namespace EngineBackends {
+
+/// The material values a draw uses, with the renderer's emission override applied.
+struct SurfaceLook {
+  glm::vec4 Color{0.7f, 0.7f, 0.7f, 1};  ///< linear RGBA
+  glm::vec3 Emission{0};                 ///< linear RGB
+  float Metallic = 0;
+  float Smoothness = 0.3f;
+  bool Transparent = false;
+  bool GroundPattern = false;
+};
+
+struct MeshDraw {
+  const GpuMesh* Mesh = nullptr;
+  glm::mat4 Model{1};
+  Engine::Bounds WorldBounds;
+  SurfaceLook Look;
+  float DistanceSquared = 0;  ///< m², bounds centre to camera, for back-to-front blending
+  bool Mirrored = false;      ///< negative scale: its triangles wind the other way on screen
+};
+
+}  // namespace EngineBackends

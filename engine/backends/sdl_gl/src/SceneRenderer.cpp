@@ -1,0 +1,219 @@
+#include "EngineBackends/SceneRenderer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/RenderWorld.h"
+#include "Engine/Scene/Transform.h"
+#include "EffectsPass.h"
+#include "GlProgram.h"
+#include "MeshCache.h"
+#include "SceneLighting.h"
+#include "Shaders.h"
+#include "ShadowPass.h"
+
+namespace EngineBackends {
+
+namespace {
+
+constexpr int ShadowTextureUnit = 1;
+
+bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+SurfaceLook LookOf(const Engine::MeshRenderer& renderer) {
+  SurfaceLook look;
+  const Engine::Material* material = renderer.Materials.empty() ? nullptr : renderer.Materials.front().Get();
+  if (material) {
+    look.Color = material->Color;
+    look.Emission = glm::vec3(material->Emission);
+    look.Metallic = material->Metallic;
+    look.Smoothness = material->Smoothness;
+    look.Transparent = material->Transparent;
+    look.GroundPattern = material->GroundPattern || StartsWith(material->Name, "materials/ground");
+  }
+  if (renderer.EmissionOverride()) look.Emission = glm::vec3(*renderer.EmissionOverride());
+  return look;
+}
+
+FrameView ViewOf(const Engine::Camera* camera) {
+  FrameView view;
+  if (camera) {
+    const Engine::Transform& t = camera->GetTransform();
+    view.View = camera->ViewMatrix();
+    view.Projection = camera->ProjectionMatrix();
+    view.CameraPosition = t.Position();
+    view.CameraRight = t.Right();
+    view.CameraUp = t.Up();
+    view.CameraForward = t.Forward();
+    view.FarClip = std::max(camera->FarClipPlane, 1.0f);
+  } else {
+    view.Projection = glm::mat4(1);
+  }
+  view.ViewProjection = view.Projection * view.View;
+  return view;
+}
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+  GlProgram Lit;
+  GlProgram Sky;
+  ShadowPass Shadows;
+  EffectsPass Effects;
+  MeshCache Meshes;
+  GLuint EmptyVertexArray = 0;  // the sky draws from gl_VertexID alone, but core GL wants a VAO bound
+  bool Ready = false;
+  Stats Last;
+  // Reused every frame.
+  std::vector<MeshDraw> Opaque;
+  std::vector<MeshDraw> Transparent;
+  std::vector<MeshDraw> Casters;
+
+  ~Impl() {
+    if (EmptyVertexArray) glDeleteVertexArrays(1, &EmptyVertexArray);
+  }
+  void Collect(const Engine::RenderWorld& world, const FrameView& view);
+  void DrawSky(const FrameView& view, const Atmosphere& atmosphere);
+  void DrawScene(const Engine::RenderWorld& world, const FrameView& view, const Atmosphere& atmosphere);
+  void DrawMeshes(std::span<const MeshDraw> draws, const FrameView& view, const Atmosphere& atmosphere,
+                  const LocalLights& lights);
+};
+
+Engine::Camera* MainCamera(const Engine::RenderWorld& world) {
+  Engine::Camera* best = nullptr;
+  for (Engine::Camera* camera : world.Cameras()) {
+    if (!best || camera->Depth > best->Depth) best = camera;
+  }
+  return best;
+}
+
+SceneRenderer::SceneRenderer() : _Impl(std::make_unique<Impl>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+const SceneRenderer::Stats& SceneRenderer::LastStats() const { return _Impl->Last; }
+
+bool SceneRenderer::Initialise() {
+  Impl& r = *_Impl;
+  bool ok = r.Lit.Build("lit", Shaders::LitVertex(), Shaders::LitFragment());
+  ok = r.Sky.Build("sky", Shaders::SkyVertex(), Shaders::SkyFragment()) && ok;
+  ok = r.Effects.Initialise() && ok;
+  r.Shadows.Initialise();  // without it the scene draws unshadowed
+  glGenVertexArrays(1, &r.EmptyVertexArray);
+  r.Ready = ok;
+  return ok;
+}
+
+void SceneRenderer::Impl::Collect(const Engine::RenderWorld& world, const FrameView& view) {
+  Opaque.clear();
+  Transparent.clear();
+  Casters.clear();
+  for (const Engine::MeshRenderer* renderer : world.Renderers()) {
+    const bool visible = renderer->IsVisible();
+    if (!visible && !renderer->CastShadows) continue;
+    const Engine::Mesh* mesh = renderer->DrawnMesh();
+    const GpuMesh* gpu = mesh ? Meshes.Get(*mesh) : nullptr;
+    if (!gpu) continue;
+    MeshDraw draw;
+    draw.Mesh = gpu;
+    draw.Model = renderer->GetTransform().LocalToWorld();
+    draw.WorldBounds = Engine::TransformBounds(mesh->GetBounds(), draw.Model);
+    draw.Look = LookOf(*renderer);
+    const glm::vec3 toCamera = draw.WorldBounds.Center - view.CameraPosition;
+    draw.DistanceSquared = glm::dot(toCamera, toCamera);
+    draw.Mirrored = glm::determinant(glm::mat3(draw.Model)) < 0;
+    if (renderer->CastShadows && !draw.Look.Transparent) Casters.push_back(draw);
+    if (visible) (draw.Look.Transparent ? Transparent : Opaque).push_back(draw);
+  }
+  // Glass is blended far to near so nearer panes cover farther ones.
+  std::sort(Transparent.begin(), Transparent.end(),
+            [](const MeshDraw& a, const MeshDraw& b) { return a.DistanceSquared > b.DistanceSquared; });
+}
+
+void SceneRenderer::Impl::DrawSky(const FrameView& view, const Atmosphere& atmosphere) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  Sky.Use();
+  atmosphere.Apply(Sky);
+  // Without translation: the sky is at infinity.
+  glm::mat4 rotationOnly = view.View;
+  rotationOnly[3] = glm::vec4(0, 0, 0, 1);
+  Sky.Set("uInverseViewProjection", glm::inverse(view.Projection * rotationOnly));
+  glBindVertexArray(EmptyVertexArray);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::Impl::DrawMeshes(std::span<const MeshDraw> draws, const FrameView& view,
+                                     const Atmosphere& atmosphere, const LocalLights& lights) {
+  Lit.Use();
+  atmosphere.Apply(Lit);
+  lights.Apply(Lit);
+  Shadows.Apply(Lit, ShadowTextureUnit);
+  Lit.Set("uViewProjection", view.ViewProjection);
+  Lit.Set("uCameraPosition", view.CameraPosition);
+  for (const MeshDraw& draw : draws) {
+    Lit.Set("uModel", draw.Model);
+    Lit.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(draw.Model))));
+    Lit.Set("uColor", draw.Look.Color);
+    Lit.Set("uEmission", draw.Look.Emission);
+    Lit.Set("uMetallic", draw.Look.Metallic);
+    Lit.Set("uSmoothness", draw.Look.Smoothness);
+    Lit.Set("uGroundPattern", draw.Look.GroundPattern ? 1 : 0);
+    // The camera's projection shows front faces clockwise; a mirroring scale reverses that.
+    glFrontFace(draw.Mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(draw.Mesh->VertexArray);
+    glDrawElements(GL_TRIANGLES, draw.Mesh->IndexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  glFrontFace(GL_CW);
+}
+
+void SceneRenderer::Draw(Engine::RenderWorld& world, glm::ivec2 size) {
+  Impl& r = *_Impl;
+  r.Last = {};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, size.x, size.y);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (!r.Ready || size.x <= 0 || size.y <= 0) return;
+  Engine::Camera* camera = MainCamera(world);
+  if (camera) camera->Aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+  const FrameView view = ViewOf(camera);
+  Atmosphere atmosphere;
+  ApplySun(world.Lights(), atmosphere);
+  atmosphere.FogDensity = 1.6f / view.FarClip;  // mostly fogged at the far plane, so its cut never shows
+  r.Collect(world, view);
+  r.Last.ShadowDraws = r.Shadows.Render(view, atmosphere, r.Casters);
+  glViewport(0, 0, size.x, size.y);
+  r.DrawSky(view, atmosphere);
+  if (camera) r.DrawScene(world, view, atmosphere);
+  glBindVertexArray(0);
+  r.Meshes.EndFrame();
+}
+
+void SceneRenderer::Impl::DrawScene(const Engine::RenderWorld& world, const FrameView& view,
+                                    const Atmosphere& atmosphere) {
+  const LocalLights lights = PickLocalLights(world.Lights(), view.CameraPosition);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  DrawMeshes(Opaque, view, atmosphere, lights);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawMeshes(Transparent, view, atmosphere, lights);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  Last.MeshDraws = static_cast<int>(Opaque.size() + Transparent.size());
+  Last.EffectQuads = Effects.Render(world, view, atmosphere);
+  glDisable(GL_CULL_FACE);
+}
+
+}  // namespace EngineBackends

@@ -1,0 +1,226 @@
+#include "Shaders.h"
+
+namespace EngineBackends::Shaders {
+
+namespace {
+
+constexpr const char* Version = "#version 330 core\n";
+
+// Shared by every program that shades: the sky, the fog that fades towards it, and the
+// conversion of linear colour to the display's.
+constexpr const char* Atmosphere = R"(
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+uniform vec3 uSunDirection;  // unit, towards the sun
+uniform vec3 uSunColor;
+uniform float uFogDensity;   // 1/m
+
+vec3 SkyColor(vec3 d) {
+  vec3 sky = d.y >= 0.0 ? mix(uSkyHorizon, uSkyZenith, pow(clamp(d.y, 0.0, 1.0), 0.55))
+                        : mix(uSkyHorizon, uSkyGround, pow(clamp(-d.y * 4.0, 0.0, 1.0), 0.5));
+  float sun = max(dot(d, uSunDirection), 0.0);
+  return sky + uSunColor * (pow(sun, 900.0) * 8.0 + pow(sun, 10.0) * 0.2);
+}
+
+vec3 FogColor(vec3 d) {
+  float sun = max(dot(d, uSunDirection), 0.0);
+  return uSkyHorizon + uSunColor * pow(sun, 8.0) * 0.15;
+}
+
+vec3 ApplyFog(vec3 color, vec3 fromEye) {
+  float dist = length(fromEye);
+  float depth = dist * uFogDensity;
+  return mix(color, FogColor(fromEye / max(dist, 1e-4)), 1.0 - exp(-depth * depth));
+}
+
+vec3 ToDisplay(vec3 linear) { return pow(clamp(linear, 0.0, 1.0), vec3(1.0 / 2.2)); }
+vec3 ToLinear(vec3 authored) { return pow(max(authored, vec3(0.0)), vec3(2.2)); }
+)";
+
+constexpr const char* LitVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* LitFragmentBody = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;     // as authored (sRGB-encoded, like a colour picker's)
+uniform vec3 uEmission;  // as authored, may exceed 1
+uniform float uMetallic;
+uniform float uSmoothness;
+uniform int uGroundPattern;
+uniform vec3 uCameraPosition;
+uniform mat4 uLightViewProjection;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowsOn;
+uniform float uShadowTexel;        // 1 / shadow map size
+uniform float uShadowNormalOffset; // m
+uniform int uLightCount;
+uniform vec4 uLightPositionRange[8];  // world position, range in m
+uniform vec4 uLightColorCone[8];      // colour times intensity, cos of the half cone (-2: point light)
+uniform vec4 uLightDirection[8];      // direction it shines, cos where the cone is at full strength
+out vec4 oColor;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+
+float ValueNoise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+
+// A world-fixed checker with grain, faded out where it would shimmer, so speed shows on a plain surface.
+vec3 GroundPattern(vec3 base, vec3 p, vec3 n) {
+  vec3 a = abs(n);
+  vec2 uv = a.y >= max(a.x, a.z) ? p.xz : (a.x > a.z ? p.zy : p.xy);
+  float checker = mod(floor(uv.x / 4.0) + floor(uv.y / 4.0), 2.0) - 0.5;  // 4 m squares
+  float grain = ValueNoise(uv * 2.5) * 0.6 + ValueNoise(uv * 0.35) * 0.4 - 0.5;
+  float blur = length(fwidth(uv));
+  float checkerFade = clamp(1.5 - blur * 0.6, 0.0, 1.0);
+  float grainFade = clamp(1.5 - blur * 4.0, 0.0, 1.0);
+  return base * (1.0 + checker * 0.3 * checkerFade + grain * 0.4 * grainFade);
+}
+
+float SunShadow(vec3 n) {
+  if (uShadowsOn == 0) return 1.0;
+  vec4 ls = uLightViewProjection * vec4(vWorld + n * uShadowNormalOffset, 1.0);
+  vec3 p = ls.xyz / ls.w * 0.5 + 0.5;
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+  if (fade <= 0.0 || p.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0005));
+  return mix(1.0, lit / 9.0, fade);
+}
+
+vec3 Shade(vec3 l, vec3 n, vec3 v, vec3 diffuse, vec3 specular, float shininess) {
+  float ndl = max(dot(n, l), 0.0);
+  vec3 h = normalize(l + v);
+  float norm = (shininess + 8.0) / 25.13;
+  return (diffuse + specular * norm * pow(max(dot(n, h), 0.0), shininess)) * ndl;
+}
+
+vec3 LocalLight(int i, vec3 n, vec3 v, vec3 diffuse, vec3 specular, float shininess) {
+  vec3 toLight = uLightPositionRange[i].xyz - vWorld;
+  float d = length(toLight);
+  float range = uLightPositionRange[i].w;
+  if (d >= range) return vec3(0.0);
+  vec3 l = toLight / max(d, 1e-4);
+  float falloff = (1.0 - d / range) * (1.0 - d / range);
+  float cosOuter = uLightColorCone[i].w;
+  if (cosOuter > -1.5) falloff *= smoothstep(cosOuter, uLightDirection[i].w, dot(-l, uLightDirection[i].xyz));
+  return Shade(l, n, v, diffuse, specular, shininess) * uLightColorCone[i].rgb * falloff;
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 fromEye = vWorld - uCameraPosition;
+  vec3 v = -normalize(fromEye);
+  vec3 base = ToLinear(uColor.rgb);
+  if (uGroundPattern != 0) base = GroundPattern(base, vWorld, n);
+  vec3 diffuse = base * (1.0 - uMetallic);
+  vec3 specular = mix(vec3(0.04), base, uMetallic);
+  float shininess = exp2(2.0 + 7.0 * uSmoothness);
+  vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.4 + uSkyHorizon * 0.08;
+  vec3 color = diffuse * ambient;
+  color += Shade(uSunDirection, n, v, diffuse, specular, shininess) * uSunColor * SunShadow(n);
+  for (int i = 0; i < uLightCount; ++i) color += LocalLight(i, n, v, diffuse, specular, shininess);
+  // Smooth surfaces mirror a little sky, which is what makes paint read as glossy.
+  float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+  color += SkyColor(reflect(-v, n)) * mix(specular, vec3(1.0), fresnel) * uSmoothness * 0.3;
+  color += ToLinear(uEmission);
+  oColor = vec4(ToDisplay(ApplyFog(color, fromEye)), uColor.a);
+}
+)";
+
+constexpr const char* DepthVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModelViewProjection;
+void main() { gl_Position = uModelViewProjection * vec4(aPosition, 1.0); }
+)";
+
+constexpr const char* DepthFragmentBody = R"(
+void main() {}
+)";
+
+constexpr const char* SkyVertexBody = R"(
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* SkyFragmentBody = R"(
+in vec3 vDirection;
+out vec4 oColor;
+void main() { oColor = vec4(ToDisplay(SkyColor(normalize(vDirection))), 1.0); }
+)";
+
+constexpr const char* EffectsVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aShape;  // uv and kind: 0 strip, 1 soft disc, 2 font glyph
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vShape;
+out vec4 vColor;
+void main() {
+  vWorld = aPosition;
+  vShape = aShape;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* EffectsFragmentBody = R"(
+in vec3 vWorld;
+in vec3 vShape;
+in vec4 vColor;
+uniform sampler2D uFont;
+uniform vec3 uCameraPosition;
+out vec4 oColor;
+void main() {
+  float a = vColor.a;
+  if (vShape.z > 1.5) a *= texture(uFont, vShape.xy).a;
+  else if (vShape.z > 0.5) a *= 1.0 - smoothstep(0.55, 1.0, length(vShape.xy * 2.0 - 1.0));
+  else a *= 1.0 - smoothstep(0.7, 1.0, abs(vShape.y * 2.0 - 1.0));
+  if (a <= 0.004) discard;
+  oColor = vec4(ToDisplay(ApplyFog(ToLinear(vColor.rgb), vWorld - uCameraPosition)), a);
+}
+)";
+
+std::string Vertex(const char* body) { return std::string(Version) + body; }
+std::string Fragment(const char* body) { return std::string(Version) + Atmosphere + body; }
+
+}  // namespace
+
+std::string LitVertex() { return Vertex(LitVertexBody); }
+std::string LitFragment() { return Fragment(LitFragmentBody); }
+std::string DepthVertex() { return Vertex(DepthVertexBody); }
+std::string DepthFragment() { return std::string(Version) + DepthFragmentBody; }
+std::string SkyVertex() { return Vertex(SkyVertexBody); }
+std::string SkyFragment() { return Fragment(SkyFragmentBody); }
+std::string EffectsVertex() { return Vertex(EffectsVertexBody); }
+std::string EffectsFragment() { return Fragment(EffectsFragmentBody); }
+
+}  // namespace EngineBackends::Shaders

@@ -1,0 +1,10 @@
+#pragma once
+// Makes the player and game-flow components known to data files.
+
+namespace Torvan {
+
+/// Registers GameController, PlayerController, UserInput, FollowCamera, Menu, QualitySwitch,
+/// TargetFrameSwitch and FPSCounter; safe to call more than once.
+void RegisterPlayerTypes();
+
+}  // namespace Torvan

@@ -1,0 +1,147 @@
+#include "player/UserInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Input/Input.h"
+#include "Engine/Runtime.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/UI/UiEventSystem.h"
+#include "common/ActionExtentions.h"
+#include "player/GameController.h"
+#include "vehicles/CarController.h"
+
+namespace Torvan {
+
+void UserInput::Reflect(Engine::FieldVisitor& v) {
+  InitializePlayer::Reflect(v);
+  v.Visit("HorizontalChangeSpeed", HorizontalChangeSpeed);
+  v.Visit("CameraRotateSensitivity", CameraRotateSensitivity);
+}
+
+void UserInput::OnCreate() {
+  std::erase_if(_Inputs, [](const auto& input) { return !input; });
+  _Inputs.emplace_back(this);
+}
+
+void UserInput::OnStart() {
+  // The touch panel's lights, turn-signal, reset and trailer buttons are wired here once the
+  // panel exists.
+}
+
+void UserInput::OnDestroy() {
+  std::erase_if(_Inputs, [this](const auto& input) { return !input || input.Get() == this; });
+  ActionExtentions::SafeInvoke(OnDestroyAction);
+}
+
+bool UserInput::Initialize(VehicleController* car) {
+  InitializePlayer::Initialize(car);
+  if (!Car()) return IsInitialized();
+  // A car driven by a positioning AI driver keeps it once that driver exists; any other driver
+  // is replaced by the player.
+  Car()->SetCarControl(this);
+  return IsInitialized();
+}
+
+void UserInput::OnUpdate() {
+  SmoothSteering(GetScene().GetRuntime().GetTime().DeltaTime);
+  if (Torvan::GameController::IsMobilePlatform()) {
+    if (_ManualCameraRotation) {
+      DragViewMobile();
+    } else {
+      StartDragMobile();
+    }
+  } else {
+    DragViewDesktop();
+  }
+  const TouchButtons touch = ReadTouchButtons();
+  SampleDriving(touch);
+  if (Car()) SampleCarCommands(touch);
+  // The lights and turn-signal buttons join here once the car has lights.
+}
+
+void UserInput::SmoothSteering(float dt) {
+  const float difference = _TargetHorizontal - _Horizontal;
+  const float step = dt * HorizontalChangeSpeed;
+  if (std::abs(difference) <= step) {
+    _Horizontal = _TargetHorizontal;
+  } else {
+    _Horizontal += difference > 0 ? step : -step;
+  }
+}
+
+void UserInput::DragViewMobile() {
+  const Engine::Input& input = GetScene().GetRuntime().GetInput();
+  if (input.TouchCount() == 0) {
+    _ManualCameraRotation = false;
+    return;
+  }
+  for (const Engine::Touch& touch : input.Touches()) {
+    if (touch.FingerId != _FingerIDRotateCamera) continue;
+    const glm::vec2 position = ToScreen(touch.Position);
+    _ViewDelta = (position - _PrevMousePos) * CameraRotateSensitivity;
+    _PrevMousePos = position;
+    return;
+  }
+  _ManualCameraRotation = false;  // the finger was lifted; the last delta stays
+}
+
+void UserInput::StartDragMobile() {
+  for (const Engine::Touch& touch : GetScene().GetRuntime().GetInput().Touches()) {
+    if (touch.Phase != Engine::TouchPhase::Began) continue;
+    const glm::vec2 position = ToScreen(touch.Position);
+    // A touch that lands on a widget belongs to the widget; no later touch starts a drag then.
+    if (IsPointerOverUIObject(position)) return;
+    _ManualCameraRotation = true;
+    _FingerIDRotateCamera = touch.FingerId;
+    _ViewDelta = glm::vec2(0);
+    _PrevMousePos = position;
+    return;
+  }
+}
+
+void UserInput::DragViewDesktop() {
+  const Engine::Input& input = GetScene().GetRuntime().GetInput();
+  _ManualCameraRotation = input.GetMouseButton(Engine::MouseButton::Left);
+  const glm::vec2 position = ToScreen(input.MousePosition());
+  _ViewDelta = (position - _PrevMousePos) * CameraRotateSensitivity;
+  _PrevMousePos = position;
+}
+
+void UserInput::SampleDriving(const TouchButtons& touch) {
+  const Engine::Input& input = GetScene().GetRuntime().GetInput();
+  const float vertical = input.GetAxis("Vertical");
+  _Acceleration = touch.Accelerator ? 1.0f : std::clamp(vertical, 0.0f, 1.0f);
+  _BrakeReverse = touch.Brake ? 1.0f : std::abs(std::clamp(vertical, -1.0f, 0.0f));
+  if (touch.Left) {
+    _TargetHorizontal = -1;
+  } else if (touch.Right) {
+    _TargetHorizontal = 1;
+  } else {
+    _TargetHorizontal = input.GetAxis("Horizontal");
+  }
+  SetPitch(input.GetAxis("Pitch"));
+}
+
+void UserInput::SampleCarCommands(const TouchButtons& touch) {
+  const Engine::Input& input = GetScene().GetRuntime().GetInput();
+  CarController& car = *Car();
+  if (input.GetButtonDown("NextGear")) car.NextGear();
+  if (input.GetButtonDown("PrevGear")) car.PrevGear();
+  if (input.GetButtonDown("ConnectTrailer")) car.TryConnectDisconnectTrailer();
+  if (input.GetButtonDown("ResetCar") && Vehicle()) Vehicle()->ResetVehicle();
+  if (input.GetButtonDown("ChangeView")) ActionExtentions::SafeInvoke(OnChangeViewAction);
+  _HandBrake = input.GetButton("HandBrake") || touch.HandBrake;
+  _Boost = input.GetButton("Boost") || touch.Boost;
+}
+
+bool UserInput::IsPointerOverUIObject(glm::vec2 position) const {
+  Engine::UiEventSystem& ui = GetScene().GetRuntime().Ui();
+  return ui.IsPointerOverUi({position.x, ui.ScreenSize().y - position.y});
+}
+
+glm::vec2 UserInput::ToScreen(glm::vec2 windowPixels) const {
+  return {windowPixels.x, GetScene().GetRuntime().Ui().ScreenSize().y - windowPixels.y};
+}
+
+}  // namespace Torvan

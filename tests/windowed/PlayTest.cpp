@@ -1,0 +1,70 @@
+// `torvan play` as a program: the windowed smoke test on the test track, and no display.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "Png.h"
+
+using TorvanWindowedTest::Image;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlayTest : public testing::Test {
+ protected:
+  PlayTest() {
+    _Folder = fs::temp_directory_path() / "torvan-windowed" / testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(_Folder);
+    fs::create_directories(_Folder);
+  }
+  ~PlayTest() override {
+    std::error_code ec;
+    fs::remove_all(_Folder, ec);
+  }
+
+  // The exit code of a shell command whose output goes to `log`.
+  int Shell(const std::string& command) {
+    const std::string full = fmt::format("cd '{}' && {} > '{}' 2>&1", _Folder.string(), command, (_Folder / "log").string());
+    const int status = std::system(full.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string Play(const std::string& arguments) const {
+    return fmt::format("TORVAN_CONFIG_DIR='{}' '{}' --content '{}/content' play {}", (_Folder / "config").string(),
+                       TORVAN_EXECUTABLE, TORVAN_SOURCE_DIR, arguments);
+  }
+
+  fs::path _Folder;
+};
+
+TEST_F(PlayTest, WithoutADisplayItSaysSoAndExitsWithThree) {
+  EXPECT_EQ(Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + Play("--frames 1")), 3);
+}
+
+// Three seconds of full throttle on the test track; the two screenshots must show a scene
+// (not a blank or single-colour frame) and the car having moved between them.
+TEST_F(PlayTest, SmokeTestDrivesOnTheTestTrackUnderXvfb) {
+  if (Shell("command -v xvfb-run") != 0) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  const std::string play = Play(fmt::format(
+      "--scene testtrack --frames 180 --frame-dt 0.0166667 --input '{}/full_throttle.json' "
+      "--screenshot-after 30 --screenshot early.png --screenshot-after 180 --screenshot late.png",
+      TORVAN_WINDOWED_DATA));
+  const int code = Shell("xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 " + play);
+  ASSERT_EQ(code, 0) << "see " << (_Folder / "log").string();
+  const Image early = Image::Load(_Folder / "early.png");
+  const Image late = Image::Load(_Folder / "late.png");
+  ASSERT_EQ(early.Width, 1280);
+  ASSERT_EQ(early.Height, 720);
+  EXPECT_GT(early.LuminanceDeviation(), 10.0);
+  EXPECT_GT(late.LuminanceDeviation(), 10.0);
+  EXPECT_GT(early.ChangedShare(late, 24), 0.002);
+  EXPECT_TRUE(fs::exists(_Folder / "config" / "window.json"));
+}
+
+}  // namespace
