@@ -96,6 +96,77 @@ PendingReport MakeReport(PendingReport::Kind kind, const BodyState& receiver) {
   return report;
 }
 
+// Every pair in contact after this step, with its contacts and the impulse of all sub-steps.
+std::map<PhysicsInternals::PairKey, PairContacts> TouchingPairs(PhysicsInternals& in) {
+  std::map<PhysicsInternals::PairKey, PairContacts> now;
+  const int manifolds = in.Dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold& manifold = *in.Dispatcher.getManifoldByIndexInternal(m);
+    BodyState* a = nullptr;
+    BodyState* b = nullptr;
+    bool swapped = false;
+    if (!OrderedPair(manifold, a, b, swapped)) continue;
+    const bool trigger = IsTriggerState(*a) || IsTriggerState(*b);
+    // A trigger riding on a body does not report the body it rides on.
+    if (trigger && a->Single && b->Body && a->Single->AttachedRigidbody() == b->Body) continue;
+    if (trigger && b->Single && a->Body && b->Single->AttachedRigidbody() == a->Body) continue;
+    PairContacts& pair = now[{a->Id, b->Id}];
+    pair.Info = {a, b, trigger};
+    AddManifold(pair, manifold, swapped);
+  }
+  std::erase_if(now, [](const auto& entry) { return entry.second.ForA.Contacts.empty(); });
+  for (auto& [key, pair] : now) {
+    const auto impulse = in.Impulses.find(key);
+    if (impulse == in.Impulses.end()) continue;
+    pair.ForA.Impulse = ToGlm(impulse->second);
+    pair.ForB.Impulse = -pair.ForA.Impulse;
+  }
+  return now;
+}
+
+void QueuePair(PhysicsInternals& in, PendingReport toA, PendingReport toB) {
+  in.Reports.push_back(std::move(toA));
+  in.Reports.push_back(std::move(toB));
+}
+
+// Begins and continues of collisions, enters of triggers (a trigger has no continue).
+void QueueContinuing(PhysicsInternals& in, const std::map<PhysicsInternals::PairKey, PairContacts>& now) {
+  using Kind = PendingReport::Kind;
+  for (const auto& [key, pair] : now) {
+    const bool began = !in.Touching.contains(key);
+    if (pair.Info.Trigger && !began) continue;
+    const Kind kind = pair.Info.Trigger ? Kind::TriggerEnter : began ? Kind::CollisionBegin : Kind::CollisionContinue;
+    PendingReport toA = MakeReport(kind, *pair.Info.A);
+    PendingReport toB = MakeReport(kind, *pair.Info.B);
+    if (pair.Info.Trigger) {
+      toA.Other = pair.ForA.OtherCollider;
+      toB.Other = pair.ForB.OtherCollider;
+    } else {
+      toA.Record = pair.ForA;
+      toB.Record = pair.ForB;
+    }
+    QueuePair(in, std::move(toA), std::move(toB));
+  }
+}
+
+// Pairs that touched after the last step and do not now.
+void QueueEnded(PhysicsInternals& in, const std::map<PhysicsInternals::PairKey, PairContacts>& now) {
+  using Kind = PendingReport::Kind;
+  for (const auto& [key, info] : in.Touching) {
+    if (now.contains(key)) continue;
+    const Kind kind = info.Trigger ? Kind::TriggerExit : Kind::CollisionEnd;
+    PendingReport toA = MakeReport(kind, *info.A);
+    PendingReport toB = MakeReport(kind, *info.B);
+    Collider* colliderA = info.A->ColliderAt(0);
+    Collider* colliderB = info.B->ColliderAt(0);
+    toA.Other.Reset(colliderB);
+    toB.Other.Reset(colliderA);
+    FillOther(toA.Record, *info.B, colliderB);
+    FillOther(toB.Record, *info.A, colliderA);
+    QueuePair(in, std::move(toA), std::move(toB));
+  }
+}
+
 }  // namespace
 
 void PhysicsWorld::AccumulateImpulses() {
@@ -114,66 +185,9 @@ void PhysicsWorld::AccumulateImpulses() {
 
 void PhysicsWorld::GatherContacts() {
   PhysicsInternals& in = *_Internals;
-  std::map<PhysicsInternals::PairKey, PairContacts> now;
-  const int manifolds = in.Dispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    const btPersistentManifold& manifold = *in.Dispatcher.getManifoldByIndexInternal(m);
-    BodyState* a = nullptr;
-    BodyState* b = nullptr;
-    bool swapped = false;
-    if (!OrderedPair(manifold, a, b, swapped)) continue;
-    const bool trigger = IsTriggerState(*a) || IsTriggerState(*b);
-    // A trigger riding on a body does not report the body it rides on.
-    if (trigger && a->Single && b->Body && a->Single->AttachedRigidbody() == b->Body) continue;
-    if (trigger && b->Single && a->Body && b->Single->AttachedRigidbody() == a->Body) continue;
-    PairContacts& pair = now[{a->Id, b->Id}];
-    pair.Info = {a, b, trigger};
-    AddManifold(pair, manifold, swapped);
-  }
-  std::erase_if(now, [](const auto& entry) { return entry.second.ForA.Contacts.empty(); });
-
-  for (auto& [key, pair] : now) {
-    const auto impulse = in.Impulses.find(key);
-    if (impulse == in.Impulses.end()) continue;
-    pair.ForA.Impulse = ToGlm(impulse->second);
-    pair.ForB.Impulse = -pair.ForA.Impulse;
-  }
-
-  using Kind = PendingReport::Kind;
-  for (auto& [key, pair] : now) {
-    const bool began = !in.Touching.contains(key);
-    if (pair.Info.Trigger) {
-      if (!began) continue;
-      PendingReport toA = MakeReport(Kind::TriggerEnter, *pair.Info.A);
-      toA.Other = pair.ForA.OtherCollider;
-      PendingReport toB = MakeReport(Kind::TriggerEnter, *pair.Info.B);
-      toB.Other = pair.ForB.OtherCollider;
-      in.Reports.push_back(std::move(toA));
-      in.Reports.push_back(std::move(toB));
-      continue;
-    }
-    const Kind kind = began ? Kind::CollisionBegin : Kind::CollisionContinue;
-    PendingReport toA = MakeReport(kind, *pair.Info.A);
-    toA.Record = pair.ForA;
-    PendingReport toB = MakeReport(kind, *pair.Info.B);
-    toB.Record = pair.ForB;
-    in.Reports.push_back(std::move(toA));
-    in.Reports.push_back(std::move(toB));
-  }
-  for (auto& [key, info] : in.Touching) {
-    if (now.contains(key)) continue;
-    const bool trigger = info.Trigger;
-    PendingReport toA = MakeReport(trigger ? Kind::TriggerExit : Kind::CollisionEnd, *info.A);
-    PendingReport toB = MakeReport(trigger ? Kind::TriggerExit : Kind::CollisionEnd, *info.B);
-    Collider* colliderA = info.A->ColliderAt(0);
-    Collider* colliderB = info.B->ColliderAt(0);
-    toA.Other.Reset(colliderB);
-    toB.Other.Reset(colliderA);
-    FillOther(toA.Record, *info.B, colliderB);
-    FillOther(toB.Record, *info.A, colliderA);
-    in.Reports.push_back(std::move(toA));
-    in.Reports.push_back(std::move(toB));
-  }
+  std::map<PhysicsInternals::PairKey, PairContacts> now = TouchingPairs(in);
+  QueueContinuing(in, now);
+  QueueEnded(in, now);
   in.Touching.clear();
   for (auto& [key, pair] : now) in.Touching[key] = pair.Info;
 }

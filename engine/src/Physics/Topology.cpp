@@ -97,7 +97,6 @@ void PhysicsWorld::RebuildTopology() {
 
 void PhysicsWorld::BuildBody(BodyState& state) {
   PhysicsInternals& in = *_Internals;
-  Rigidbody& body = *state.Body;
   // Rebuilding a body that did not change would drop its contacts and warm start.
   auto partsChanged = [&] {
     std::size_t index = 0;
@@ -109,10 +108,34 @@ void PhysicsWorld::BuildBody(BodyState& state) {
     return index != state.Parts.size();
   };
   if (state.InWorld && !partsChanged()) return;
-  const Transform& root = body.GetTransform();
-  std::vector<BodyPart> parts;
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  for (Collider* collider : in.Colliders) {
+  if (state.InWorld) {
+    in.World.removeRigidBody(state.RigidBody());
+    state.InWorld = false;
+  }
+  CollectParts(state);
+  if (state.Shapes.empty()) {
+    // A body without colliders still falls and turns; a tiny sphere gives Bullet something to hold.
+    state.Shapes.push_back(std::make_unique<btSphereShape>(0.01f));
+    state.Parts.push_back({nullptr, btTransform::getIdentity()});
+  }
+  Rigidbody& body = *state.Body;
+  state.LocalCom = body._CenterOfMassSet ? ToBt(body._CenterOfMass) : ComputeCentreOfMass(state);
+  state.Compound = std::make_unique<btCompoundShape>(true, static_cast<int>(state.Shapes.size()));
+  for (std::size_t i = 0; i < state.Shapes.size(); ++i) {
+    state.Compound->addChildShape(Offset(-state.LocalCom) * state.Parts[i].Base, state.Shapes[i].get());
+  }
+  if (!state.Parts.front().Source) state.Parts.clear();
+  PlaceBody(state);
+  body.ApplyMassProperties();
+  in.World.addRigidBody(state.RigidBody());
+  state.InWorld = true;
+}
+
+void PhysicsWorld::CollectParts(BodyState& state) {
+  const Transform& root = state.Body->GetTransform();
+  state.Parts.clear();
+  state.Shapes.clear();
+  for (Collider* collider : _Internals->Colliders) {
     if (collider->_State != &state) continue;
     const glm::vec3 scale = collider->GetTransform().LossyScale();
     std::unique_ptr<btCollisionShape> shape = collider->MakeShape(scale);
@@ -125,51 +148,31 @@ void PhysicsWorld::BuildBody(BodyState& state) {
     NoteShapeBuilt(*collider);
     const btTransform base = Relative(root, collider->GetTransform()) *
                              Offset(ToBt(collider->ShapeOrigin(scale) + collider->Center * scale));
-    parts.push_back({collider, base});
-    shapes.push_back(std::move(shape));
+    state.Parts.push_back({collider, base});
+    state.Shapes.push_back(std::move(shape));
   }
-  if (state.InWorld) {
-    in.World.removeRigidBody(state.RigidBody());
-    state.InWorld = false;
-  }
-  state.Parts = std::move(parts);
-  state.Shapes = std::move(shapes);
-  if (state.Shapes.empty()) {
-    // A body without colliders still falls and turns; a tiny sphere gives Bullet something to hold.
-    state.Shapes.push_back(std::make_unique<btSphereShape>(0.01f));
-    state.Parts.push_back({nullptr, btTransform::getIdentity()});
-  }
-  state.LocalCom = body._CenterOfMassSet ? ToBt(body._CenterOfMass) : ComputeCentreOfMass(state);
-  state.Compound = std::make_unique<btCompoundShape>(true, static_cast<int>(state.Shapes.size()));
-  for (std::size_t i = 0; i < state.Shapes.size(); ++i) {
-    state.Compound->addChildShape(Offset(-state.LocalCom) * state.Parts[i].Base, state.Shapes[i].get());
-  }
-  if (!state.Parts.front().Source) state.Parts.clear();
+}
 
+void PhysicsWorld::PlaceBody(BodyState& state) {
+  const Transform& root = state.Body->GetTransform();
   const glm::vec3 position = root.Position();
   const glm::quat rotation = root.Rotation();
   const btTransform pose = ToBt(position, rotation) * Offset(state.LocalCom);
   if (!state.Native) {
-    btRigidBody::btRigidBodyConstructionInfo info(body.Mass, nullptr, state.Compound.get());
+    btRigidBody::btRigidBodyConstructionInfo info(state.Body->Mass, nullptr, state.Compound.get());
     auto native = std::make_unique<btRigidBody>(info);
-    native->setWorldTransform(pose);
-    native->setInterpolationWorldTransform(pose);
     native->setSleepingThresholds(SleepLinear, SleepAngular);
     native->setUserPointer(&state);
     state.Native = std::move(native);
     state.LastFinite = pose;
-  } else {
-    // The object may have moved since the body was built; keep the velocities.
-    btRigidBody* native = state.RigidBody();
-    native->setCollisionShape(state.Compound.get());
-    native->setWorldTransform(pose);
-    native->setInterpolationWorldTransform(pose);
   }
+  // A rebuilt body keeps its velocities; the object may have moved since it was last built.
+  btRigidBody* native = state.RigidBody();
+  native->setCollisionShape(state.Compound.get());
+  native->setWorldTransform(pose);
+  native->setInterpolationWorldTransform(pose);
   state.WrittenPosition = position;
   state.WrittenRotation = rotation;
-  body.ApplyMassProperties();
-  in.World.addRigidBody(state.RigidBody());
-  state.InWorld = true;
 }
 
 void PhysicsWorld::BuildSingle(BodyState& state) {

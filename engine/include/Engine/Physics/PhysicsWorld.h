@@ -79,6 +79,8 @@ class PhysicsWorld final : public System {
   static bool NeedsNewShape(const Collider& collider);
   static void NoteShapeBuilt(Collider& collider);
   void BuildBody(BodyState& state);
+  void CollectParts(BodyState& state);
+  void PlaceBody(BodyState& state);
   void BuildSingle(BodyState& state);
   void DestroyState(BodyState& state);
   void BuildPendingJoints();
