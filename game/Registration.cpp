@@ -2,6 +2,7 @@
 
 #include "Engine/EngineTypes.h"
 #include "Engine/Reflect/TypeRegistry.h"
+#include "camera/CameraTypes.h"
 #include "common/GameSettings.h"
 #include "common/LayerSettings.h"
 #include "common/ResourcesSettings.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");
   registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");
   RegisterPlayerTypes();
+  RegisterCameraTypes();
 }
 
 }  // namespace Torvan

@@ -13,6 +13,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "common/B.h"
 #include "player/InitializePlayer.h"
+#include "player/MobileUI.h"
 #include "vehicles/CarController.h"
 
 namespace Torvan {
@@ -46,7 +47,7 @@ bool GameController::IsMobilePlatform() {
 
 void GameController::OnStart() {
   if (TimeScaleText) TimeScaleText->GetSceneObject().SetActive(false);
-  // The touch panel's next-car, repair and restart buttons are wired here once the panel exists.
+  WirePanelButtons();
   CollectStartPositions();
   PruneMissingCars();
   CollectCars();
@@ -63,6 +64,33 @@ void GameController::OnUpdate() {
   if (input.GetKeyDown(Engine::Key::N)) SetNextCar();
   if (input.GetKeyDown(Engine::Key::KeypadPlus)) ChangeTimeScale(0.1f);
   if (input.GetKeyDown(Engine::Key::KeypadMinus)) ChangeTimeScale(-0.1f);
+}
+
+void GameController::OnDestroy() { UnwirePanelButtons(); }
+
+void GameController::WirePanelButtons() {
+  MobileUI* panel = MobileUI::Instance();
+  if (!IsMobilePlatform() || !panel || _WiredPanel.Get() == panel) return;
+  UnwirePanelButtons();
+  _WiredPanel = panel;
+  if (Engine::Button* next = panel->SelectNextCarButton.Get()) {
+    _NextCarListener = next->OnClick.Add(*this, [this] { SetNextCar(); });
+  }
+  if (Engine::Button* repair = panel->RepairButton.Get()) {
+    _RepairListener = repair->OnClick.Add(*this, [this] { TryResetCar(); });
+  }
+  if (Engine::Button* restart = panel->RestartSceneButton.Get()) {
+    _RestartListener = restart->OnClick.Add(*this, [this] { RestartScene(); });
+  }
+}
+
+void GameController::UnwirePanelButtons() {
+  MobileUI* panel = _WiredPanel.Get();
+  if (!panel) return;
+  if (panel->SelectNextCarButton) panel->SelectNextCarButton->OnClick.Remove(_NextCarListener);
+  if (panel->RepairButton) panel->RepairButton->OnClick.Remove(_RepairListener);
+  if (panel->RestartSceneButton) panel->RestartSceneButton->OnClick.Remove(_RestartListener);
+  _WiredPanel = nullptr;
 }
 
 // ---- start procedure ----
@@ -148,6 +176,7 @@ InitializePlayer* GameController::UpdateSelectedCar(InitializePlayer* player, Ca
     if (!listener) listener = car->GetSceneObject().AddComponent<Engine::AudioListener>();
     listener->SetEnabled(true);
   }
+  WirePanelButtons();  // a new player object brings its own panel
   return player;
 }
 

@@ -12,6 +12,8 @@
 
 namespace Torvan {
 
+class MobileUI;
+
 /// On its first frame it collects the level's vehicles, picks the player's car (the first
 /// "Player"-tagged one, or a copy of the first car template of the settings placed at the first
 /// "Respawn" point), records the template every vehicle is rebuilt from and creates the player
@@ -35,6 +37,8 @@ class GameController : public Singleton<GameController> {
   void OnStart() override;
   /// The keyboard commands, in the order F2, F3, N, keypad plus, keypad minus.
   void OnUpdate() override;
+  /// Takes its listeners off the touch panel's buttons.
+  void OnDestroy() override;
 
   /// Moves player 1 to the next car of AllCars, wrapping; a current car that is not in the list
   /// moves to the first. The old car keeps whatever driver it had. An empty list does nothing.
@@ -85,6 +89,16 @@ class GameController : public Singleton<GameController> {
   glm::vec3 StartPosition() const;
   glm::quat StartRotation() const;
 
+  /// On a mobile platform, wires the next-car, repair and restart buttons of the touch panel
+  /// instance when it is not the one already wired. The panel may come with the player object,
+  /// so this runs again whenever a player object is made.
+  void WirePanelButtons();
+  void UnwirePanelButtons();
+
+  Engine::Handle<MobileUI> _WiredPanel;
+  Engine::Event<>::SubscriptionId _NextCarListener = 0;
+  Engine::Event<>::SubscriptionId _RepairListener = 0;
+  Engine::Event<>::SubscriptionId _RestartListener = 0;
   Engine::Handle<InitializePlayer> _Player1;
   Engine::Handle<InitializePlayer> _Player2;
   Engine::Handle<CarController> _PlayerCar1;

@@ -1,10 +1,14 @@
 #include "player/PlayerTypes.h"
 
 #include "Engine/Reflect/TypeRegistry.h"
+#include "player/CarStateUI.h"
+#include "player/DashboardInsideCar.h"
+#include "player/DisappearingText.h"
 #include "player/FPSCounter.h"
-#include "player/FollowCamera.h"
 #include "player/GameController.h"
 #include "player/Menu.h"
+#include "player/MobileButtonsPanel.h"
+#include "player/MobileUI.h"
 #include "player/PlayerController.h"
 #include "player/QualitySwitch.h"
 #include "player/TargetFrameSwitch.h"
@@ -17,11 +21,17 @@ void RegisterPlayerTypes() {
   registry.RegisterComponent<GameController>("GameController");
   registry.RegisterComponent<PlayerController>("PlayerController");
   registry.RegisterComponent<UserInput>("UserInput");
-  registry.RegisterComponent<FollowCamera>("FollowCamera");
   registry.RegisterComponent<Menu>("Menu");
   registry.RegisterComponent<QualitySwitch>("QualitySwitch");
   registry.RegisterComponent<TargetFrameSwitch>("TargetFrameSwitch");
   registry.RegisterComponent<FPSCounter>("FPSCounter");
+  registry.RegisterComponent<CarStateUI>("CarStateUI");
+  registry.RegisterComponent<DashboardInsideCar>("DashboardInsideCar");
+  registry.RegisterComponent<DisappearingText>("DisappearingText");
+  registry.RegisterComponent<WorldText>("WorldText");
+  registry.RegisterComponent<CustomButton>("CustomButton");
+  registry.RegisterComponent<MobileUI>("MobileUI");
+  registry.RegisterComponent<MobileButtonsPanel>("MobileButtonsPanel");
 }
 
 }  // namespace Torvan

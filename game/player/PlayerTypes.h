@@ -3,7 +3,7 @@
 
 namespace Torvan {
 
-/// Registers GameController, PlayerController, UserInput, FollowCamera, Menu, QualitySwitch,
+/// Registers GameController, PlayerController, UserInput, Menu, QualitySwitch,
 /// TargetFrameSwitch and FPSCounter; safe to call more than once.
 void RegisterPlayerTypes();
 

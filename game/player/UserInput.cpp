@@ -9,6 +9,7 @@
 #include "Engine/UI/UiEventSystem.h"
 #include "common/ActionExtentions.h"
 #include "player/GameController.h"
+#include "player/MobileUI.h"
 #include "vehicles/CarController.h"
 
 namespace Torvan {
@@ -25,13 +26,47 @@ void UserInput::OnCreate() {
 }
 
 void UserInput::OnStart() {
-  // The touch panel's lights, turn-signal, reset and trailer buttons are wired here once the
-  // panel exists.
+  // The lights and turn-signal buttons join here once the car has lights.
+  WirePanelButtons();
 }
 
 void UserInput::OnDestroy() {
   std::erase_if(_Inputs, [this](const auto& input) { return !input || input.Get() == this; });
   ActionExtentions::SafeInvoke(OnDestroyAction);
+  UnwirePanelButtons();
+}
+
+void UserInput::WirePanelButtons() {
+  MobileUI* panel = MobileUI::Instance();
+  if (!panel || !Car()) return;
+  _WiredPanel = panel;
+  if (panel->ResetCarButton) {
+    _ResetCarListener = panel->ResetCarButton->OnClick.Add(*this, [this] {
+      if (Vehicle()) Vehicle()->ResetVehicle();
+    });
+  }
+  if (panel->TrailerButton) {
+    _TrailerListener = panel->TrailerButton->OnClick.Add(*this, [this] {
+      if (Car()) Car()->TryConnectDisconnectTrailer();
+    });
+  }
+}
+
+void UserInput::UnwirePanelButtons() {
+  MobileUI* panel = _WiredPanel.Get();
+  if (!panel) return;
+  if (panel->ResetCarButton) panel->ResetCarButton->OnClick.Remove(_ResetCarListener);
+  if (panel->TrailerButton) panel->TrailerButton->OnClick.Remove(_TrailerListener);
+  _WiredPanel = nullptr;
+}
+
+UserInput::TouchButtons UserInput::ReadTouchButtons() const {
+  return {.Left = MobileUI::LeftButtonPressed(),
+          .Right = MobileUI::RightButtonPressed(),
+          .Accelerator = MobileUI::AccelerometrButtonPressed(),
+          .Brake = MobileUI::BrakeButtonPressed(),
+          .Boost = MobileUI::BoostButtonPressed(),
+          .HandBrake = MobileUI::HandBrakeButtonPressed()};
 }
 
 bool UserInput::Initialize(VehicleController* car) {

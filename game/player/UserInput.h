@@ -13,6 +13,8 @@
 
 namespace Torvan {
 
+class MobileUI;
+
 /// A per-player part. Initialize installs it as the car's driver. Each frame, in this order:
 /// steering smoothing (towards the previous frame's target), the view drag, the pedals from
 /// "Vertical", the steering target from "Horizontal", "Pitch", and, with a car, the "NextGear",
@@ -76,8 +78,8 @@ class UserInput : public InitializePlayer, public ICarControl {
     bool Boost = false;  ///< a pointer is inside the boost button
     bool HandBrake = false;
   };
-  /// The touch panel's buttons this frame.
-  virtual TouchButtons ReadTouchButtons() const { return {}; }
+  /// The touch panel's buttons this frame, from MobileUI's pressed states.
+  virtual TouchButtons ReadTouchButtons() const;
 
   void SetPitch(float pitch) { _Pitch = pitch; }
 
@@ -88,6 +90,8 @@ class UserInput : public InitializePlayer, public ICarControl {
   void DragViewDesktop();
   void SampleDriving(const TouchButtons& touch);
   void SampleCarCommands(const TouchButtons& touch);
+  void WirePanelButtons();
+  void UnwirePanelButtons();
   /// True when a UI widget takes pointers at `position` (px, y up).
   bool IsPointerOverUIObject(glm::vec2 position) const;
   /// A window position (px, origin top-left, y down) as this component's screen position.
@@ -106,6 +110,10 @@ class UserInput : public InitializePlayer, public ICarControl {
   std::int32_t _FingerIDRotateCamera = 0;
   /// Raised when the component is destroyed; nothing subscribes yet.
   Action<> OnDestroyAction;
+  /// The touch panel wired on the first frame and the listeners added to its buttons.
+  Engine::Handle<MobileUI> _WiredPanel;
+  Engine::Event<>::SubscriptionId _ResetCarListener = 0;
+  Engine::Event<>::SubscriptionId _TrailerListener = 0;
 
   static inline std::vector<Engine::Handle<UserInput>> _Inputs;
 };

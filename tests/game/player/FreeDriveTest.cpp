@@ -3,7 +3,7 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Render/Camera.h"
 #include "SceneFixture.h"
-#include "player/FollowCamera.h"
+#include "camera/CameraController.h"
 #include "player/GameController.h"
 #include "player/UserInput.h"
 
@@ -42,9 +42,10 @@ TEST_F(FreeDriveTest, ThePlayerDrivesTheFirstTaggedCarWithTheFollowCameraBehindI
     RunSeconds(3);
     const Engine::Transform& car = controller->PlayerCar1()->GetTransform();
     EXPECT_GT(car.Position().z, 5.0f) << "it drove forward";
-    auto* camera = controller->Player1()->GetSceneObject().GetComponentInChildren<Torvan::FollowCamera>();
+    auto* rig = controller->Player1()->GetSceneObject().GetComponentInChildren<Torvan::CameraController>();
+    ASSERT_NE(rig, nullptr);
+    Engine::Camera* camera = rig->MainCamera.Get();
     ASSERT_NE(camera, nullptr);
-    ASSERT_NE(camera->GetComponent<Engine::Camera>(), nullptr);
     const glm::vec3 toCar = car.Position() - camera->GetTransform().Position();
     EXPECT_GT(glm::dot(toCar, car.Forward()), 3.0f) << "behind the car";
     EXPECT_GT(glm::dot(camera->GetTransform().Forward(), glm::normalize(toCar)), 0.9f) << "looking at it";
