@@ -27,8 +27,22 @@ std::vector<glm::vec2> Bar(bool horizontal, float amount, int origin) {
   return {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
 }
 
+constexpr float StartDegrees[] = {-90, 0, 90, 180};  // bottom, right, top, left
+
+// A pie of the inscribed ellipse: the centre, then the arc in steps of at most 7.5 degrees.
+std::vector<glm::vec2> RoundSector(float amount, int origin, bool clockwise) {
+  const float start = StartDegrees[origin] * Pi / 180;
+  const float sweep = amount * 2 * Pi * (clockwise ? -1.0f : 1.0f);
+  const int steps = std::max(2, static_cast<int>(std::ceil(amount * 48)));
+  std::vector<glm::vec2> points{glm::vec2(0.5f)};
+  for (int i = 0; i <= steps; ++i) {
+    const float angle = start + sweep * static_cast<float>(i) / static_cast<float>(steps);
+    points.emplace_back(0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle));
+  }
+  return points;
+}
+
 std::vector<glm::vec2> Sector(float amount, int origin, bool clockwise) {
-  static constexpr float StartDegrees[] = {-90, 0, 90, 180};  // bottom, right, top, left
   const float start = StartDegrees[origin] * Pi / 180;
   const float sweep = amount * 2 * Pi;
   const float sign = clockwise ? -1.0f : 1.0f;  // y up: clockwise turns towards smaller angles
@@ -47,9 +61,14 @@ std::vector<glm::vec2> Sector(float amount, int origin, bool clockwise) {
 
 }  // namespace
 
-std::vector<glm::vec2> FillShape(FillMethod method, float amount, int origin, bool clockwise) {
+std::vector<glm::vec2> FillShape(FillMethod method, float amount, int origin, bool clockwise, bool round) {
   const float fill = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
-  if (method == FillMethod::None || fill >= 1) return Bar(true, 1, 0);
+  const bool whole = method == FillMethod::None || fill >= 1;
+  if (round && (whole || method == FillMethod::Radial360)) {
+    if (!whole && fill <= 0) return {};
+    return RoundSector(whole ? 1.0f : fill, origin >= 0 && origin <= 3 ? origin : 0, clockwise);
+  }
+  if (whole) return Bar(true, 1, 0);
   if (fill <= 0) return {};
   switch (method) {
     case FillMethod::Horizontal:

@@ -18,6 +18,7 @@ void Image::Reflect(FieldVisitor& v) {
   v.Visit("FillAmount", FillAmount);
   v.Visit("FillOrigin", FillOrigin);
   v.Visit("Clockwise", Clockwise);
+  v.Visit("Round", Round);
   v.Visit("Sprite", Sprite);
 }
 

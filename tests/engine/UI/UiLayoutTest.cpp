@@ -166,4 +166,29 @@ TEST(UiFillTest, FilledShapeCoversTheFilledFraction) {
   EXPECT_TRUE(FillShape(FillMethod::Horizontal, nan, 0, true).empty());
 }
 
+TEST(FillShapeTest, RoundImagesFillTheInscribedEllipse) {
+  const float circle = 3.14159265f * 0.25f;  // area of the inscribed circle of the unit square
+  const struct {
+    const char* Name;
+    FillMethod Method;
+    float Amount;
+    int Origin;
+    bool Clockwise;
+    float Area;
+    glm::vec2 Inside, Outside;
+  } cases[] = {
+      {"whole", FillMethod::None, 1, 0, true, circle, {0.5f, 0.9f}, {0.05f, 0.05f}},
+      {"quarter clockwise from the bottom", FillMethod::Radial360, 0.25f, 0, true, circle / 4, {0.3f, 0.3f},
+       {0.7f, 0.3f}},
+      {"three quarters of a dial", FillMethod::Radial360, 0.75f, 0, true, circle * 0.75f, {0.5f, 0.9f}, {0.7f, 0.3f}},
+  };
+  for (const auto& c : cases) {
+    const auto fan = FillShape(c.Method, c.Amount, c.Origin, c.Clockwise, true);
+    EXPECT_NEAR(Area(fan), c.Area, 0.01f) << c.Name;  // a polygon of 48 sides per turn
+    EXPECT_TRUE(FanContains(fan, c.Inside)) << c.Name;
+    EXPECT_FALSE(FanContains(fan, c.Outside)) << c.Name;
+  }
+  EXPECT_TRUE(FillShape(FillMethod::Radial360, 0, 0, true, true).empty());
+}
+
 }  // namespace

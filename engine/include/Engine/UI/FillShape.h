@@ -17,10 +17,12 @@ namespace Engine {
 /// - Radial360: the centre, then the border points from the origin direction along the sweep of
 ///   amount x 360 degrees (angles measured in the unit square, so a quarter is a quarter of the
 ///   area of a square), including every corner passed.
-/// Out-of-range origins read as 0.
-std::vector<glm::vec2> FillShape(FillMethod method, float amount, int origin, bool clockwise);
+/// Out-of-range origins read as 0. With `round`, the whole shape and Radial360 fills follow the
+/// ellipse inscribed in the rectangle instead of its border (the centre first, then the arc);
+/// bars stay bars.
+std::vector<glm::vec2> FillShape(FillMethod method, float amount, int origin, bool clockwise, bool round = false);
 inline std::vector<glm::vec2> FillShape(const Image& image) {
-  return FillShape(image.FillMethod, image.FillAmount, image.FillOrigin, image.Clockwise);
+  return FillShape(image.FillMethod, image.FillAmount, image.FillOrigin, image.Clockwise, image.Round);
 }
 
 }  // namespace Engine

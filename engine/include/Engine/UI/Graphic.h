@@ -42,6 +42,9 @@ class Image final : public Graphic {
   /// Radial360: 0 bottom, 1 right, 2 top, 3 left. Other values read as 0.
   int FillOrigin = 0;
   bool Clockwise = true;  ///< Radial360 sweeps clockwise on screen from FillOrigin
+  /// Drawn as the ellipse inscribed in the rectangle (dials, rings); a Radial360 fill then sweeps
+  /// a pie of it. Hit tests still use the rectangle.
+  bool Round = false;
   std::string Sprite;     ///< image asset name; kept for data files, drawn as a plain rectangle for now
 
   void Reflect(FieldVisitor& visitor) override;
