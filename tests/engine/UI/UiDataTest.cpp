@@ -148,7 +148,7 @@ TEST_F(UiDataTest, InspectorShowsAndEditsReflectedFieldsWithoutAWindow) {
   EXPECT_TRUE(inspector.Inspect(image));
   EXPECT_EQ(controls.Shown,
             (std::vector<std::string>{"bool Enabled", "colour Color", "bool RaycastTarget", "enum FillMethod of 4",
-                                      "float1 FillAmount", "int FillOrigin", "bool Clockwise", "text Sprite"}));
+                                      "float1 FillAmount", "int FillOrigin", "bool Clockwise", "bool Round", "text Sprite"}));
   EXPECT_FLOAT_EQ(image.FillAmount, 0.25f);
   EXPECT_EQ(image.Color, glm::vec4(1, 0, 0, 1));
   EXPECT_EQ(image.FillMethod, FillMethod::Radial360);
