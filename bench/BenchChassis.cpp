@@ -39,14 +39,14 @@ void Fleet::GroundGrid(std::vector<btVector3>& vertices, std::vector<int>& trian
   }
 }
 
-float Fleet::CruiseTorque(const ChassisSpec& spec, float speed) {
-  return std::clamp((spec.CruiseSpeed - speed) * 200, 0.0f, 400.0f);
+float Fleet::CruiseTorque(const ChassisSetup& setup, float speed) {
+  return std::clamp((setup.CruiseSpeed - speed) * 200, 0.0f, 400.0f);
 }
 
 // ---- on the engine's wheel colliders ----
 
-WheelColliderFleet::WheelColliderFleet(int count, int bulletSubsteps, Ground ground, const ChassisSpec& spec)
-    : _Spec(spec), _Runtime(std::make_unique<Engine::Runtime>()) {
+WheelColliderFleet::WheelColliderFleet(int count, int bulletSubsteps, Ground ground, const ChassisSetup& setup)
+    : _Setup(setup), _Runtime(std::make_unique<Engine::Runtime>()) {
   _Runtime->Physics().Settings.Substeps = bulletSubsteps;
   AddGround(ground);
   Engine::Scene& scene = _Runtime->GetScene();
@@ -55,16 +55,16 @@ WheelColliderFleet::WheelColliderFleet(int count, int bulletSubsteps, Ground gro
     root.SetActive(false);
     root.GetTransform().SetPosition(ToGlm(StartPosition(i)));
     Engine::Rigidbody* body = root.AddComponent<Engine::Rigidbody>();
-    body->Mass = spec.Mass;
-    root.AddComponent<Engine::BoxCollider>()->Size = ToGlm(spec.HalfSize * 2);
+    body->Mass = setup.Mass;
+    root.AddComponent<Engine::BoxCollider>()->Size = ToGlm(setup.HalfSize * 2);
     for (const btVector3& sign : CornerSigns) {
       Engine::SceneObject& object = scene.CreateObject("Wheel", &root.GetTransform());
-      object.GetTransform().SetLocalPosition(ToGlm(spec.Corner * sign));
+      object.GetTransform().SetLocalPosition(ToGlm(setup.Corner * sign));
       auto* wheel = object.AddComponent<Engine::WheelCollider>();
-      wheel->Radius = spec.WheelRadius;
-      wheel->SuspensionDistance = spec.Travel;
-      wheel->Suspension.Spring = spec.Spring;
-      wheel->Suspension.Damper = spec.Damper;
+      wheel->Radius = setup.WheelRadius;
+      wheel->SuspensionDistance = setup.Travel;
+      wheel->Suspension.Spring = setup.Spring;
+      wheel->Suspension.Damper = setup.Damper;
       wheel->ConfigureVehicleSubsteps(40, 13, 8);
       _Wheels.push_back(wheel);
     }
@@ -95,7 +95,7 @@ void WheelColliderFleet::Control() {
   for (std::size_t i = 0; i < _Bodies.size(); ++i) {
     Engine::Rigidbody& body = *_Bodies[i];
     const glm::vec3 forward = body.Rotation() * glm::vec3(0, 0, 1);
-    const float torque = CruiseTorque(_Spec, glm::dot(body.Velocity(), forward));
+    const float torque = CruiseTorque(_Setup, glm::dot(body.Velocity(), forward));
     for (std::size_t w = 0; w < 4; ++w) _Wheels[i * 4 + w]->SetMotorTorque(torque);
     const glm::vec3 position = body.Position();
     if (position.z > WrapAt) body.SetPosition(position - glm::vec3(0, 0, 2 * WrapAt));
@@ -114,8 +114,8 @@ void WheelColliderFleet::StepWheelsOnly() {
 
 // ---- on Bullet's raycast vehicle ----
 
-RaycastVehicleFleet::RaycastVehicleFleet(int count, Ground ground, const ChassisSpec& spec)
-    : _Spec(spec), _ChassisShape(spec.HalfSize) {
+RaycastVehicleFleet::RaycastVehicleFleet(int count, Ground ground, const ChassisSetup& setup)
+    : _Setup(setup), _ChassisShape(setup.HalfSize) {
   _World.setGravity({0, -9.81f, 0});
   btTransform groundPose = btTransform::getIdentity();
   if (ground == Ground::Box) {
@@ -136,24 +136,24 @@ RaycastVehicleFleet::RaycastVehicleFleet(int count, Ground ground, const Chassis
   _World.addRigidBody(_Ground.get());
 
   btRaycastVehicle::btVehicleTuning tuning;
-  tuning.m_suspensionStiffness = spec.Spring / spec.Mass;  // Bullet's suspension works per kilogram
-  tuning.m_suspensionCompression = spec.Damper / spec.Mass;
-  tuning.m_suspensionDamping = spec.Damper / spec.Mass;
-  tuning.m_maxSuspensionTravelCm = spec.Travel * 50;  // either side of the spring's natural length
-  tuning.m_frictionSlip = spec.Grip;
+  tuning.m_suspensionStiffness = setup.Spring / setup.Mass;  // Bullet's suspension works per kilogram
+  tuning.m_suspensionCompression = setup.Damper / setup.Mass;
+  tuning.m_suspensionDamping = setup.Damper / setup.Mass;
+  tuning.m_maxSuspensionTravelCm = setup.Travel * 50;  // either side of the spring's natural length
+  tuning.m_frictionSlip = setup.Grip;
   tuning.m_maxSuspensionForce = 1e6f;
   btVector3 inertia;
-  _ChassisShape.calculateLocalInertia(spec.Mass, inertia);
+  _ChassisShape.calculateLocalInertia(setup.Mass, inertia);
   for (int i = 0; i < count; ++i) {
-    auto body = std::make_unique<btRigidBody>(spec.Mass, nullptr, &_ChassisShape, inertia);
+    auto body = std::make_unique<btRigidBody>(setup.Mass, nullptr, &_ChassisShape, inertia);
     body->setWorldTransform(btTransform(btQuaternion::getIdentity(), StartPosition(i)));
     body->setActivationState(DISABLE_DEACTIVATION);
     _World.addRigidBody(body.get());
     auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), &_Raycaster);
     vehicle->setCoordinateSystem(0, 1, 2);
     for (int w = 0; w < 4; ++w) {
-      btWheelInfo& wheel = vehicle->addWheel(spec.Corner * CornerSigns[w], {0, -1, 0}, {-1, 0, 0}, spec.Travel * 0.5f,
-                                             spec.WheelRadius, tuning, w < 2);
+      btWheelInfo& wheel = vehicle->addWheel(setup.Corner * CornerSigns[w], {0, -1, 0}, {-1, 0, 0}, setup.Travel * 0.5f,
+                                             setup.WheelRadius, tuning, w < 2);
       wheel.m_rollInfluence = 1;  // side grip at the contact, as the wheel colliders push
     }
     _World.addAction(vehicle.get());
@@ -173,8 +173,8 @@ void RaycastVehicleFleet::Control() {
   for (std::size_t i = 0; i < _Vehicles.size(); ++i) {
     btRigidBody& body = *_Bodies[i];
     const btVector3 forward = body.getWorldTransform().getBasis().getColumn(2);
-    const float torque = CruiseTorque(_Spec, body.getLinearVelocity().dot(forward));
-    for (int w = 0; w < 4; ++w) _Vehicles[i]->applyEngineForce(torque / _Spec.WheelRadius, w);
+    const float torque = CruiseTorque(_Setup, body.getLinearVelocity().dot(forward));
+    for (int w = 0; w < 4; ++w) _Vehicles[i]->applyEngineForce(torque / _Setup.WheelRadius, w);
     btTransform pose = body.getWorldTransform();
     if (pose.getOrigin().z() > WrapAt) {
       pose.getOrigin() -= btVector3(0, 0, 2 * WrapAt);

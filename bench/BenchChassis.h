@@ -15,7 +15,7 @@
 namespace TorvanBench {
 
 /// What both fleets share.
-struct ChassisSpec {
+struct ChassisSetup {
   float Mass = 1200;                   ///< kg
   btVector3 HalfSize{0.9f, 0.25f, 2};  ///< m, box half extents
   btVector3 Corner{0.8f, -0.1f, 1.4f}; ///< m, local top of the front-right suspension
@@ -45,7 +45,7 @@ class Fleet {
   /// The mesh ground's corners and triangles (three indices each), on y = 0.
   static void GroundGrid(std::vector<btVector3>& vertices, std::vector<int>& triangles);
   /// Motor torque per wheel, N·m, for the speed now.
-  static float CruiseTorque(const ChassisSpec& spec, float speed);
+  static float CruiseTorque(const ChassisSetup& setup, float speed);
   static constexpr float GroundHalfSize = 110;  // m; small enough for Bullet's own box ray test to stay close
   static constexpr float WrapAt = 90;           // m; a chassis this far forward goes back 180 m
 };
@@ -53,7 +53,7 @@ class Fleet {
 class WheelColliderFleet final : public Fleet {
  public:
   /// `bulletSubsteps` as in PhysicsSettings::Substeps.
-  WheelColliderFleet(int count, int bulletSubsteps, Ground ground = Ground::Box, const ChassisSpec& spec = {});
+  WheelColliderFleet(int count, int bulletSubsteps, Ground ground = Ground::Box, const ChassisSetup& setup = {});
   void Step() override;
   void StepWheelsOnly() override;
   std::vector<Engine::WheelCollider*>& Wheels() { return _Wheels; }
@@ -62,7 +62,7 @@ class WheelColliderFleet final : public Fleet {
  private:
   void Control();
   void AddGround(Ground ground);
-  ChassisSpec _Spec;
+  ChassisSetup _Setup;
   std::unique_ptr<Engine::Runtime> _Runtime;
   std::vector<Engine::Rigidbody*> _Bodies;
   std::vector<Engine::WheelCollider*> _Wheels;
@@ -70,14 +70,14 @@ class WheelColliderFleet final : public Fleet {
 
 class RaycastVehicleFleet final : public Fleet {
  public:
-  RaycastVehicleFleet(int count, Ground ground = Ground::Box, const ChassisSpec& spec = {});
+  RaycastVehicleFleet(int count, Ground ground = Ground::Box, const ChassisSetup& setup = {});
   ~RaycastVehicleFleet() override;
   void Step() override;
   void StepWheelsOnly() override;
 
  private:
   void Control();
-  ChassisSpec _Spec;
+  ChassisSetup _Setup;
   btDefaultCollisionConfiguration _Configuration;
   btCollisionDispatcher _Dispatcher{&_Configuration};
   btDbvtBroadphase _Broadphase;

@@ -29,20 +29,20 @@ bool Chassis::AllGrounded() const {
   return true;
 }
 
-Chassis ChassisTest::SpawnChassis(const glm::vec3& position, const glm::quat& rotation, const ChassisSpec& spec) {
+Chassis ChassisTest::SpawnChassis(const glm::vec3& position, const glm::quat& rotation, const ChassisSetup& setup) {
   Engine::SceneObject& root = GetScene().CreateObject("Chassis");
   root.SetActive(false);  // every field is in place before anything is enabled
   root.GetTransform().SetPositionAndRotation(position, rotation);
   Chassis chassis;
   chassis.Body = root.AddComponent<Engine::Rigidbody>();
-  chassis.Body->Mass = spec.Mass;
-  root.AddComponent<Engine::BoxCollider>()->Size = spec.BodySize;
+  chassis.Body->Mass = setup.Mass;
+  root.AddComponent<Engine::BoxCollider>()->Size = setup.BodySize;
   const glm::vec2 signs[] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
   for (int i = 0; i < 4; ++i) {
     Engine::SceneObject& object = GetScene().CreateObject("Wheel" + std::to_string(i), &root.GetTransform());
-    object.GetTransform().SetLocalPosition(spec.Corner * glm::vec3(signs[i].x, 1, signs[i].y));
+    object.GetTransform().SetLocalPosition(setup.Corner * glm::vec3(signs[i].x, 1, signs[i].y));
     chassis.Wheels[i] = object.AddComponent<Engine::WheelCollider>();
-    chassis.Wheels[i]->Radius = spec.WheelRadius;
+    chassis.Wheels[i]->Radius = setup.WheelRadius;
   }
   root.SetActive(true);
   return chassis;

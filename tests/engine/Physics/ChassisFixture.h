@@ -13,7 +13,7 @@
 namespace TorvanTest {
 
 /// The chassis as built: a box body, wheels hanging at its corners.
-struct ChassisSpec {
+struct ChassisSetup {
   float Mass = 1200;                  ///< kg
   glm::vec3 BodySize{1.8f, 0.5f, 4};  ///< m, width × height × length
   float WheelRadius = 0.34f;          ///< m
@@ -36,7 +36,7 @@ class ChassisTest : public SceneTest {
  protected:
   /// A chassis at `position` (its body centre) turned by `rotation`.
   Chassis SpawnChassis(const glm::vec3& position, const glm::quat& rotation = {1, 0, 0, 0},
-                       const ChassisSpec& spec = {});
+                       const ChassisSetup& setup = {});
   /// A static box whose top face is the plane through `top` with normal rotation × up.
   void AddBoxGround(const glm::vec3& top, const glm::quat& rotation, const glm::vec3& size);
   /// A static flat triangle mesh at height 0 of `cells` × `cells` squares, each `cell` metres,

@@ -82,9 +82,9 @@ class WheelColliderTest : public ChassisTest {
   void AddFlatGround() { AddBoxGround({0, 0, 450}, Level, {300, 1, 1100}); }
 
   /// Spawns the chassis with its wheels hanging above flat ground and lets it settle.
-  Chassis SettledOnFlat(const ChassisSpec& spec = {}) {
+  Chassis SettledOnFlat(const ChassisSetup& setup = {}) {
     AddFlatGround();
-    const Chassis chassis = SpawnChassis({0, 1, 0}, Level, spec);
+    const Chassis chassis = SpawnChassis({0, 1, 0}, Level, setup);
     EXPECT_FALSE(chassis.Wheels[0]->IsGrounded());
     StepSeconds(2);
     EXPECT_TRUE(chassis.AllGrounded());
@@ -200,7 +200,7 @@ TEST_F(WheelColliderTest, FullTorqueLaunchHasNoFirstStepSpike) {
 }
 
 TEST_F(WheelColliderTest, HardSpinReportsSlipBeyondTheExtremumWithinTheGripLimit) {
-  ChassisSpec light;
+  ChassisSetup light;
   light.Mass = 300;
   const Chassis chassis = SettledOnFlat(light);
   chassis.SetMotorTorque(2000);
