@@ -38,6 +38,20 @@ btTransform MatchingFrame(const btRigidBody& a, const btTransform& frameA, const
   return b ? b->getWorldTransform().inverse() * world : world;
 }
 
+// Frame B: matching frame A in the present pose, at the authored connected anchor unless the
+// joint configures it itself.
+btTransform ConnectedFrame(const Joint& joint, const btRigidBody& a, const btTransform& frameA, Rigidbody* other) {
+  const btRigidBody* b = other ? other->Native() : nullptr;
+  btTransform frameB = MatchingFrame(a, frameA, b);
+  if (!joint.AutoConfigureConnectedAnchor) {
+    const btTransform objectB = other ? ToBt(other->GetTransform().Position(), other->GetTransform().Rotation())
+                                      : btTransform::getIdentity();
+    const btTransform toCom = b ? b->getWorldTransform().inverse() * objectB : objectB;
+    frameB.setOrigin(toCom * ToBt(joint.ConnectedAnchor));
+  }
+  return frameB;
+}
+
 float Radians(float degrees) { return glm::radians(degrees); }
 
 }  // namespace
@@ -140,13 +154,7 @@ std::unique_ptr<btTypedConstraint> ConfigurableJoint::Build(Rigidbody& self, Rig
   btRigidBody& a = *self.Native();
   btRigidBody* b = other ? other->Native() : nullptr;
   const btTransform frameA = FrameIn(a, GetTransform(), Anchor, Axis, SecondaryAxis);
-  btTransform frameB = MatchingFrame(a, frameA, b);
-  if (!AutoConfigureConnectedAnchor) {
-    const btTransform objectB = other ? ToBt(other->GetTransform().Position(), other->GetTransform().Rotation())
-                                      : btTransform::getIdentity();
-    const btTransform toCom = b ? b->getWorldTransform().inverse() * objectB : objectB;
-    frameB.setOrigin(toCom * ToBt(ConnectedAnchor));
-  }
+  const btTransform frameB = ConnectedFrame(*this, a, frameA, other);
   auto joint = b ? std::make_unique<btGeneric6DofSpring2Constraint>(a, *b, frameA, frameB)
                  : std::make_unique<btGeneric6DofSpring2Constraint>(a, frameA);
   if (!b) joint->setFrames(frameA, frameB);
@@ -208,13 +216,7 @@ std::unique_ptr<btTypedConstraint> HingeJoint::Build(Rigidbody& self, Rigidbody*
   const glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
   const glm::vec3 x = glm::normalize(glm::cross(helper, axis));
   const btTransform frameA = FrameIn(a, GetTransform(), Anchor, x, glm::cross(axis, x));  // z comes out as axis
-  btTransform frameB = MatchingFrame(a, frameA, b);
-  if (!AutoConfigureConnectedAnchor) {
-    const btTransform objectB = other ? ToBt(other->GetTransform().Position(), other->GetTransform().Rotation())
-                                      : btTransform::getIdentity();
-    const btTransform toCom = b ? b->getWorldTransform().inverse() * objectB : objectB;
-    frameB.setOrigin(toCom * ToBt(ConnectedAnchor));
-  }
+  const btTransform frameB = ConnectedFrame(*this, a, frameA, other);
   auto hinge = b ? std::make_unique<btHingeConstraint>(a, *b, frameA, frameB)
                  : std::make_unique<btHingeConstraint>(a, frameA);
   if (!b) hinge->setFrames(frameA, frameB);
