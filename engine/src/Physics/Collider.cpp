@@ -166,6 +166,16 @@ Mesh* MeshCollider::CurrentMesh() const {
   return filter ? filter->CurrentMesh() : nullptr;
 }
 
+bool MeshCollider::ShapeOutdated() const {
+  const Mesh* mesh = CurrentMesh();
+  return Collider::ShapeOutdated() || (mesh && mesh->Version() != _MeshVersion);
+}
+
+void MeshCollider::ShapeBuilt() {
+  Collider::ShapeBuilt();
+  if (const Mesh* mesh = CurrentMesh()) _MeshVersion = mesh->Version();
+}
+
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const glm::vec3& scale) const {
   const Mesh* mesh = CurrentMesh();
   if (!mesh || mesh->Vertices.empty()) {

@@ -160,7 +160,7 @@ void PhysicsWorld::FixedStep(float dt) {
   in.World.getSolverInfo().m_numIterations = Settings.SolverIterations;
   // A mesh collider whose mesh was edited (a dent) gets its new shape before the step.
   for (Collider* collider : in.Colliders) {
-    if (NeedsNewShape(*collider)) in.TopologyDirty = true;
+    if (collider->ShapeOutdated()) in.TopologyDirty = true;
   }
   Flush();
   SyncIn(dt);

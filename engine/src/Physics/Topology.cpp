@@ -42,19 +42,6 @@ btVector3 ComputeCentreOfMass(const BodyState& state) {
 
 }  // namespace
 
-bool PhysicsWorld::NeedsNewShape(const Collider& collider) {
-  if (collider._ShapeDirty) return true;
-  const auto* mesh = dynamic_cast<const MeshCollider*>(&collider);
-  const Mesh* current = mesh ? mesh->CurrentMesh() : nullptr;
-  return current && current->Version() != collider._MeshVersion;
-}
-
-void PhysicsWorld::NoteShapeBuilt(Collider& collider) {
-  collider._ShapeDirty = false;
-  const auto* mesh = dynamic_cast<const MeshCollider*>(&collider);
-  if (const Mesh* current = mesh ? mesh->CurrentMesh() : nullptr) collider._MeshVersion = current->Version();
-}
-
 void PhysicsWorld::RebuildTopology() {
   PhysicsInternals& in = *_Internals;
   in.TopologyDirty = false;
@@ -87,7 +74,7 @@ void PhysicsWorld::RebuildTopology() {
   for (auto& state : in.States) {
     if (state->Body) {
       BuildBody(*state);
-    } else if (state->Single && (!state->InWorld || NeedsNewShape(*state->Single))) {
+    } else if (state->Single && (!state->InWorld || state->Single->ShapeOutdated())) {
       if (state->InWorld) in.World.removeCollisionObject(state->Native.get());
       state->InWorld = false;
       BuildSingle(*state);
@@ -102,7 +89,7 @@ void PhysicsWorld::BuildBody(BodyState& state) {
     std::size_t index = 0;
     for (const Collider* collider : in.Colliders) {
       if (collider->_State != &state) continue;
-      if (index >= state.Parts.size() || state.Parts[index].Source != collider || NeedsNewShape(*collider)) return true;
+      if (index >= state.Parts.size() || state.Parts[index].Source != collider || collider->ShapeOutdated()) return true;
       ++index;
     }
     return index != state.Parts.size();
@@ -145,7 +132,7 @@ void PhysicsWorld::CollectParts(BodyState& state) {
                  collider->GetSceneObject().Name);
       continue;
     }
-    NoteShapeBuilt(*collider);
+    collider->ShapeBuilt();
     const btTransform base = Relative(root, collider->GetTransform()) *
                              Offset(ToBt(collider->ShapeOrigin(scale) + collider->Center * scale));
     state.Parts.push_back({collider, base});
@@ -181,7 +168,7 @@ void PhysicsWorld::BuildSingle(BodyState& state) {
   const glm::vec3 scale = collider.GetTransform().LossyScale();
   std::unique_ptr<btCollisionShape> shape = collider.MakeShape(scale);
   if (!shape) return;
-  NoteShapeBuilt(collider);
+  collider.ShapeBuilt();
   state.Shapes.clear();
   state.Shapes.push_back(std::move(shape));
   auto object = std::make_unique<btCollisionObject>();

@@ -10,6 +10,7 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/TerrainData.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Scene/SceneObject.h"
 #include "SceneFixture.h"
 
@@ -235,6 +236,26 @@ TEST_F(PhysicsWorldTest, TerrainHeightsAndPaintedLayersLineUpWithTheGrid) {
     ASSERT_EQ(weights.size(), 2u);
     EXPECT_EQ(weights[std::string(c.Layer) == "grass" ? 1 : 0], 1.0f) << c.X << "," << c.Z;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsWorldTest, AMeshColliderFollowsEditsOfItsMesh) {
+  Mesh mesh;
+  mesh.Vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+  mesh.Triangles = {0, 2, 1, 0, 3, 2};
+  SceneObject& ground = GetScene().CreateObject("Ground");
+  ground.AddComponent<MeshCollider>()->SharedMesh.Reset(&mesh);
+  RaycastHit hit;
+  ASSERT_TRUE(World().Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_NEAR(hit.Point.y, 0.0f, 1e-3f);
+  for (glm::vec3& v : mesh.Vertices) v.y += 1;  // a dent, in place
+  mesh.MarkChanged();
+  RunFrames(1);
+  ASSERT_TRUE(World().Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+  EXPECT_NEAR(hit.Point.y, 1.0f, 1e-3f);
 }
 
 }  // namespace

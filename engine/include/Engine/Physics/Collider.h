@@ -48,7 +48,10 @@ class Collider : public Component {
  protected:
   friend class PhysicsWorld;
   PhysicsWorld* World() const;
-  std::uint64_t _MeshVersion = 0;  // of the mesh the shape was built from
+  /// True when the shape must be made again before the next step (its inputs changed).
+  virtual bool ShapeOutdated() const { return _ShapeDirty; }
+  /// Called by the world once it made the shape.
+  virtual void ShapeBuilt() { _ShapeDirty = false; }
   bool _ShapeDirty = false;
   BodyState* _State = nullptr;     // owned by the physics world while registered
 };
@@ -88,6 +91,14 @@ class MeshCollider final : public Collider {
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
   /// The mesh the shape is built from right now.
   Mesh* CurrentMesh() const;
+
+ protected:
+  // Meshes are edited in place (dents), so the world polls their version.
+  bool ShapeOutdated() const override;
+  void ShapeBuilt() override;
+
+ private:
+  std::uint64_t _MeshVersion = 0;  // of the mesh the shape was built from
 };
 
 /// A heightfield from a TerrainData asset; static only.

@@ -76,8 +76,6 @@ class PhysicsWorld final : public System {
   friend class Rigidbody;
   friend class Collider;
   void RebuildTopology();
-  static bool NeedsNewShape(const Collider& collider);
-  static void NoteShapeBuilt(Collider& collider);
   void BuildBody(BodyState& state);
   void CollectParts(BodyState& state);
   void PlaceBody(BodyState& state);
