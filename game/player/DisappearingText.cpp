@@ -1,25 +1,11 @@
 #include "player/DisappearingText.h"
 
-#include "Engine/Render/RenderWorld.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Transform.h"
 
 namespace Torvan {
-
-void WorldText::Reflect(Engine::FieldVisitor& v) {
-  Engine::Component::Reflect(v);
-  v.Visit("Text", Text);
-  v.Visit("Size", Size);
-  v.Visit("Color", Color);
-}
-
-void WorldText::OnAfterUpdate() {
-  if (Text.empty() || Color.a <= 0) return;
-  const Engine::Transform& t = GetTransform();
-  GetScene().GetRuntime().Render().SubmitText3D(t.Position(), t.Rotation(), Text, Size, Color);
-}
 
 void DisappearingText::Reflect(Engine::FieldVisitor& v) {
   Engine::Component::Reflect(v);

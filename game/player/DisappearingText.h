@@ -1,29 +1,14 @@
 #pragma once
 // A label placed in the level that fades out and removes itself once something passes through
-// its trigger volume; and the world-space text label it fades.
+// its trigger volume.
 
 #include <cstdint>
-#include <string>
 
-#include <glm/vec4.hpp>
-
+#include "Engine/Render/TextMesh.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Handle.h"
 
 namespace Torvan {
-
-/// A line of text drawn in the world at its object's pose: it reads along the object's +x with
-/// +y up, seen from its -z side. Submitted for drawing every frame while enabled.
-class WorldText : public Engine::Component {
- public:
-  // ---- authored ----
-  std::string Text;       ///< one line, ASCII
-  float Size = 1;         ///< m, height of the line, > 0
-  glm::vec4 Color{1};     ///< RGBA 0..1; alpha 0 is invisible
-
-  void Reflect(Engine::FieldVisitor& v) override;
-  void OnAfterUpdate() override;
-};
 
 /// Which trigger event starts the fade.
 enum class DisappearAction : std::int32_t { OnEnter = 0, OnExit = 1 };
@@ -35,7 +20,7 @@ enum class DisappearAction : std::int32_t { OnEnter = 0, OnExit = 1 };
 class DisappearingText : public Engine::Component {
  public:
   // ---- authored ----
-  Engine::Handle<WorldText> Text;  ///< the label that fades
+  Engine::Handle<Engine::TextMesh> Text;  ///< the label that fades
   float DisappearTime = 3;         ///< s, fade duration, > 0 (0 or less removes it at the end of the frame)
   DisappearAction Action = DisappearAction::OnEnter;  ///< which trigger event starts the fade
 

@@ -28,7 +28,6 @@ void RegisterPlayerTypes() {
   registry.RegisterComponent<CarStateUI>("CarStateUI");
   registry.RegisterComponent<DashboardInsideCar>("DashboardInsideCar");
   registry.RegisterComponent<DisappearingText>("DisappearingText");
-  registry.RegisterComponent<WorldText>("WorldText");
   registry.RegisterComponent<CustomButton>("CustomButton");
   registry.RegisterComponent<MobileUI>("MobileUI");
   registry.RegisterComponent<MobileButtonsPanel>("MobileButtonsPanel");

@@ -6,6 +6,7 @@
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Render/MeshGenerators.h"
 #include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/TextMesh.h"
 
 namespace Engine {
 
@@ -20,6 +21,7 @@ void RegisterRenderTypes() {
   registry.RegisterComponent<MeshRenderer>("MeshRenderer");
   registry.RegisterComponent<Camera>("Camera");
   registry.RegisterComponent<Light>("Light");
+  registry.RegisterComponent<TextMesh>("TextMesh");
 }
 
 }  // namespace Engine

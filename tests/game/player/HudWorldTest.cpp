@@ -70,7 +70,7 @@ class DisappearingTextTest : public TorvanTest::HudTest {
     label->Action = action;
     Engine::SceneObject& sign = GetScene().CreateObject("Sign", &zone.GetTransform());
     sign.GetTransform().SetLocalPosition({0, 2, 0});
-    label->Text = sign.AddComponent<Torvan::WorldText>();
+    label->Text = sign.AddComponent<Engine::TextMesh>();
     label->Text->Text = "Skid pad";
     return *label;
   }
@@ -88,7 +88,7 @@ TEST_F(DisappearingTextTest, TheLabelFadesFromItsTriggerEventAndIsGoneAfterDisap
     Fresh();
     DisappearingText& label = Label(action);
     Engine::Handle<Engine::SceneObject> object(&label.GetSceneObject());
-    Engine::Handle<Torvan::WorldText> text = label.Text;
+    Engine::Handle<Engine::TextMesh> text = label.Text;
     Drop(1.6f);
     float started = -1;
     float elapsed = 0;
