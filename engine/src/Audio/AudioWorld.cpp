@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
 #include "Engine/Audio/AudioListener.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Transform.h"
 
@@ -21,8 +23,6 @@ template <class T>
 void AddOnce(std::vector<T*>& list, T& item) {
   if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
 }
-
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// Moves `time` on by `step`; true when a clip that does not loop has reached its end.
 bool Advance(double& time, double step, double length, bool loop) {
@@ -158,8 +158,8 @@ bool AudioWorld::Step(AudioPlayback& playback, const VoiceLook& look, double dt)
 }
 
 void AudioWorld::CollectStopped() {
-  std::vector<AudioVoiceStop> now;
-  now.reserve(_Voices.size());
+  std::vector<AudioVoiceStop>& now = _Current;
+  now.clear();
   for (const AudioVoice& voice : _Voices) now.push_back({voice.Id, voice.Ended});
   const auto byId = [](const AudioVoiceStop& a, const AudioVoiceStop& b) { return a.Id < b.Id; };
   std::sort(now.begin(), now.end(), byId);
@@ -170,7 +170,7 @@ void AudioWorld::CollectStopped() {
     const bool ranOut = before.ReachedEnd || std::binary_search(_ReachedEnd.begin(), _ReachedEnd.end(), before.Id);
     _Stopped.push_back({before.Id, ranOut});
   }
-  _Published = std::move(now);
+  std::swap(_Published, _Current);
 }
 
 void AudioWorld::PlayClipAtPoint(AudioClip* clip, const glm::vec3& position, float volume) {
@@ -178,7 +178,7 @@ void AudioWorld::PlayClipAtPoint(AudioClip* clip, const glm::vec3& position, flo
     Log::Error("audio: PlayClipAtPoint without a clip");
     return;
   }
-  if (!Finite(position)) {
+  if (!IsFinite(position)) {
     Log::Error("audio: PlayClipAtPoint of \"{}\" refused: the position is not finite", clip->Name);
     return;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/MathUtil.h"
 
 namespace Engine {
 
@@ -18,8 +19,6 @@ template <class E, std::size_t N>
 auto* Slot(std::array<E, N>& slots, std::size_t index) {
   return index < N ? &slots[index] : nullptr;
 }
-
-bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 }  // namespace
 
@@ -100,7 +99,7 @@ void Input::SetMouseButton(MouseButton button, bool down) {
 }
 
 void Input::SetMousePosition(glm::vec2 pixels) {
-  if (!Finite(pixels)) {
+  if (!IsFinite(pixels)) {
     Log::Error("Input: mouse position got a non-finite value; keeping the last one");
     return;
   }
@@ -108,7 +107,7 @@ void Input::SetMousePosition(glm::vec2 pixels) {
 }
 
 void Input::AddMouseScroll(glm::vec2 notches) {
-  if (!Finite(notches)) {
+  if (!IsFinite(notches)) {
     Log::Error("Input: mouse wheel got a non-finite value; ignored");
     return;
   }

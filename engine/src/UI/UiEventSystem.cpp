@@ -102,8 +102,9 @@ std::vector<UiRaycastHit> UiEventSystem::RaycastAll(glm::vec2 screenPoint) const
 
 // ---- pointers ----
 
-std::vector<UiEventSystem::PointerSample> UiEventSystem::Sample(const Input& input) {
-  std::vector<PointerSample> samples;
+void UiEventSystem::Sample(const Input& input) {
+  std::vector<PointerSample>& samples = _Samples;
+  samples.clear();
   if (!input.MouseAsTouch()) {
     const glm::vec2 mouse = input.MousePosition();
     const bool held = input.GetMouseButton(MouseButton::Left);
@@ -125,12 +126,12 @@ std::vector<UiEventSystem::PointerSample> UiEventSystem::Sample(const Input& inp
     s.Leaving = s.WentUp;
     samples.push_back(s);
   }
-  return samples;
 }
 
 void UiEventSystem::BeginFrame(const Time& /*time*/) {
   for (Pointer& p : _Pointers) p.Seen = false;
-  for (const PointerSample& sample : Sample(_Runtime.GetInput())) Process(sample);
+  Sample(_Runtime.GetInput());
+  for (const PointerSample& sample : _Samples) Process(sample);
   for (Pointer& p : _Pointers) {
     if (!p.Seen) Forget(p);
   }

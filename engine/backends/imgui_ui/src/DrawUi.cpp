@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/FillShape.h"
@@ -26,13 +27,11 @@ ImU32 ToColour(const glm::vec4& rgba) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::isfinite(rgba.a) ? c.a : 0.0f));
 }
 
-bool Finite(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 // A triangle fan about the first point, written straight into the list: no anti-aliased
 // fringe, so the halves of a partly filled gauge meet without a seam.
 void FillFan(ImDrawList& list, const std::vector<glm::vec2>& screenPoints, ImU32 colour) {
   if (screenPoints.size() < 3 || (colour & IM_COL32_A_MASK) == 0) return;
-  if (!std::all_of(screenPoints.begin(), screenPoints.end(), Finite)) return;
+  if (!std::all_of(screenPoints.begin(), screenPoints.end(), [](const glm::vec2& p) { return Engine::IsFinite(p); })) return;
   const int count = static_cast<int>(screenPoints.size());
   list.PrimReserve((count - 2) * 3, count);
   const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
@@ -75,7 +74,7 @@ void DrawText(ImDrawList& list, const Engine::Text& text, const UiFrame& frame, 
     lo = glm::min(lo, c);
     hi = glm::max(hi, c);
   }
-  if (!Finite(lo) || !Finite(hi)) return;
+  if (!Engine::IsFinite(lo) || !Engine::IsFinite(hi)) return;
   ImFont* font = ImGui::GetFont();
   const glm::vec2 align = Engine::AlignmentFractions(text.Alignment);
   const std::string_view all = text.Text;

@@ -97,6 +97,7 @@ class AudioWorld final : public System {
   std::vector<AudioVoice> _Voices;
   std::vector<AudioVoiceStop> _Stopped;
   std::vector<AudioVoiceStop> _Published;  // last presentation's voices by id, ReachedEnd when they ran out
+  std::vector<AudioVoiceStop> _Current;    // this presentation's, swapped with _Published to keep both buffers
   std::vector<std::uint64_t> _ReachedEnd;  // voices that ran out in this presentation
   AudioListenerPose _Pose;
   float _MasterVolume = 1;

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace Engine {
@@ -27,6 +28,8 @@ inline bool ApproximatelyEqual(const glm::vec3& a, const glm::vec3& b) {
 
 /// False for NaN and infinities.
 inline bool IsFinite(float value) { return std::isfinite(value); }
+/// False when any component is NaN or infinite.
+inline bool IsFinite(const glm::vec2& v) { return IsFinite(v.x) && IsFinite(v.y); }
 /// False when any component is NaN or infinite.
 inline bool IsFinite(const glm::vec3& v) { return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z); }
 /// False when any component is NaN or infinite.

@@ -79,7 +79,8 @@ class UiEventSystem final : public System {
   };
   using Chain = std::vector<Handle<Selectable>>;
 
-  std::vector<PointerSample> Sample(const Input& input);
+  /// Refills _Samples with this frame's mouse and touch pointers.
+  void Sample(const Input& input);
   /// The Selectables on the top-most widget under the point and on its ancestors, nearest first.
   Chain SelectablesAt(glm::vec2 screenPoint) const;
   void Process(const PointerSample& sample);
@@ -93,6 +94,7 @@ class UiEventSystem final : public System {
   glm::vec2 _ScreenSize{1280, 720};
   std::vector<Handle<Canvas>> _Canvases;  // in the order enabled
   std::vector<Pointer> _Pointers;
+  std::vector<PointerSample> _Samples;  // this frame's, kept to reuse its storage
   glm::vec2 _LastMouse{0};
   bool _MouseSeen = false;
 };
