@@ -57,7 +57,7 @@ int Run(const RunOptions& options) {
   Torvan::CarController* car = wantsCar ? FindDrivenCar(runtime, options.Driven, "run") : nullptr;
   if (wantsCar && !car) return 1;
   if (!options.Input.empty() && !DriveFromTimeline(runtime, timeline, options.Input, car, "run")) return 1;
-  if (car && (!options.Telemetry.empty() || !options.Plot.empty())) {
+  if (car && wantsTelemetry) {
     telemetry = std::make_unique<Telemetry>(*car);
     runtime.AddSystem(*telemetry);
   }

@@ -104,6 +104,7 @@ void PhysicsWorld::BuildPendingJoints() {
     if (!constraint) continue;
     auto state = std::make_unique<JointState>();
     state->Source = joint;
+    state->Hinge = dynamic_cast<HingeJoint*>(joint);
     state->Native = std::move(constraint);
     state->Native->setJointFeedback(&state->Feedback);
     state->Native->enableFeedback(true);
@@ -226,7 +227,7 @@ std::unique_ptr<btTypedConstraint> HingeJoint::Build(Rigidbody& self, Rigidbody*
 
 void PhysicsWorld::ApplyJointSprings() {
   for (const auto& state : _Internals->Joints) {
-    auto* hinge = dynamic_cast<HingeJoint*>(state->Source);
+    HingeJoint* hinge = state->Hinge;
     if (!hinge || !hinge->UseSpring) continue;
     auto* native = static_cast<btHingeConstraint*>(state->Native.get());
     btRigidBody& a = native->getRigidBodyA();

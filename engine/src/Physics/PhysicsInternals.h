@@ -17,6 +17,7 @@
 namespace Engine {
 
 class Collider;
+class HingeJoint;
 class Joint;
 class Rigidbody;
 class SceneObject;
@@ -58,6 +59,7 @@ struct BodyState {
 
 struct JointState {
   Joint* Source = nullptr;
+  HingeJoint* Hinge = nullptr;  // Source when it is a hinge: its spring acts every step
   std::unique_ptr<btTypedConstraint> Native;
   btJointFeedback Feedback;
 };
@@ -95,13 +97,13 @@ struct PhysicsInternals {
     bool Trigger = false;
   };
   std::map<PairKey, PairInfo> Touching;  // pairs in contact after the last step
-  std::map<PairKey, btVector3> Impulses;
+  std::map<PairKey, btVector3> Impulses;  // pushing the older state of the pair, summed over sub-steps
   struct HeldForce {
     btRigidBody* Body;
     btVector3 Force;
     btVector3 Torque;
   };
-  std::vector<HeldForce> HeldForces;  // reused every step  // pushing the older state of the pair, summed over sub-steps
+  std::vector<HeldForce> HeldForces;  // reused every step
   std::vector<PendingReport> Reports;
 };
 

@@ -1,10 +1,10 @@
 #include "Engine/Physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "BulletMath.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Joint.h"
 #include "Engine/Physics/Rigidbody.h"
@@ -16,15 +16,9 @@ namespace Engine {
 
 namespace {
 
+bool IsFinite(const btVector3& v) { return Engine::IsFinite(ToGlm(v)); }
 
-bool IsFinite(const btTransform& t) {
-  const btVector3& o = t.getOrigin();
-  const btQuaternion q = t.getRotation();
-  return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
-         std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
-}
-
-bool IsFinite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool IsFinite(const btTransform& t) { return IsFinite(t.getOrigin()) && Engine::IsFinite(ToGlm(t.getRotation())); }
 
 template <class T>
 void EraseValue(std::vector<T*>& list, T* value) {
@@ -258,11 +252,12 @@ void PhysicsWorld::SyncOut() {
 void PhysicsWorld::DeliverReports() {
   std::vector<PendingReport> reports;
   reports.swap(_Internals->Reports);
+  std::vector<Handle<Component>> components;
   for (PendingReport& report : reports) {
     SceneObject* receiver = report.Receiver.Get();
     if (!receiver || receiver->DestroyQueued()) continue;
     // Copy the list: a handler may add or remove components.
-    std::vector<Handle<Component>> components;
+    components.clear();
     for (const auto& component : receiver->Components()) components.emplace_back(component.get());
     for (Handle<Component>& handle : components) {
       Component* component = handle.Get();
@@ -281,6 +276,9 @@ void PhysicsWorld::DeliverReports() {
       }
     }
   }
+  // Hand the storage back so the next step queues without allocating.
+  reports.clear();
+  if (_Internals->Reports.empty()) _Internals->Reports.swap(reports);
 }
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BulletMath.h"
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
@@ -16,8 +17,7 @@ namespace {
 
 bool ValidRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
   const float length = glm::length(direction);
-  return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) && std::isfinite(length) &&
-         length > 1e-8f && std::isfinite(maxDistance) && maxDistance > 0;
+  return IsFinite(origin) && std::isfinite(length) && length > 1e-8f && std::isfinite(maxDistance) && maxDistance > 0;
 }
 
 // Decides, per collider, whether a cast may hit it.

@@ -4,17 +4,12 @@
 
 #include "BulletMath.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/SceneObject.h"
 #include "PhysicsInternals.h"
 
 namespace Engine {
-
-namespace {
-
-bool IsFiniteVec(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
 
 void Rigidbody::Reflect(FieldVisitor& visitor) {
   Component::Reflect(visitor);
@@ -54,7 +49,7 @@ btRigidBody* Rigidbody::Built() const {
 }
 
 bool Rigidbody::Finite(const glm::vec3& v, const char* what) const {
-  if (IsFiniteVec(v)) return true;
+  if (IsFinite(v)) return true;
   Log::Error("Rigidbody \"{}\": {} is not finite; ignored", GetSceneObject().Name, what);
   return false;
 }
@@ -87,7 +82,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
 
 glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
   const btRigidBody* body = Built();
-  if (!body || !IsFiniteVec(worldPoint)) return glm::vec3(0);
+  if (!body || !IsFinite(worldPoint)) return glm::vec3(0);
   return ToGlm(body->getVelocityInLocalPoint(ToBt(worldPoint) - body->getCenterOfMassPosition()));
 }
 

@@ -39,7 +39,11 @@ Mesh* MeshRenderer::DrawnMesh() const {
 Bounds MeshRenderer::WorldBounds() const {
   const Mesh* mesh = DrawnMesh();
   if (!mesh) return {GetTransform().Position(), glm::vec3(0)};
-  return TransformBounds(mesh->GetBounds(), GetTransform().LocalToWorld());
+  return WorldBoundsOf(*mesh);
+}
+
+Bounds MeshRenderer::WorldBoundsOf(const Mesh& mesh) const {
+  return TransformBounds(mesh.GetBounds(), GetTransform().LocalToWorld());
 }
 
 }  // namespace Engine

@@ -34,7 +34,7 @@ void RenderWorld::Present() {
     bool visible = false;
     const Mesh* mesh = renderer->DrawnMesh();
     if (!_Frusta.empty() && mesh && !mesh->Triangles.empty()) {
-      const Bounds bounds = renderer->WorldBounds();
+      const Bounds bounds = renderer->WorldBoundsOf(*mesh);
       visible = std::any_of(_Frusta.begin(), _Frusta.end(), [&](const Frustum& f) { return f.Intersects(bounds); });
     }
     renderer->_Visible = visible;

@@ -43,6 +43,7 @@ class MeshRenderer final : public Component {
 
  private:
   friend class RenderWorld;
+  Bounds WorldBoundsOf(const Mesh& mesh) const;  // the presentation has the mesh already
   std::optional<glm::vec4> _EmissionOverride;
   bool _Visible = false;
 };
