@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Core/Preferences.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
@@ -211,10 +212,9 @@ Engine::Routine CameraController::DoSoftMoveCamera() {
   glm::vec3 position = viewHandle->LocalPosition();
   glm::quat rotation = viewHandle->LocalRotation();
   while (true) {
-    const glm::vec3 d = position - goalPosition;
-    if (glm::dot(d, d) < 9.9999994e-11f && glm::dot(rotation, goalRotation) > 0.999999f) break;
+    if (Engine::ApproximatelyEqual(position, goalPosition) && glm::dot(rotation, goalRotation) > 0.999999f) break;
     const float k = DeltaTime() * ChangeCameraSpeed;
-    position = position + (goalPosition - position) * Clamp01(k);
+    position = position + (goalPosition - position) * MathExtentions::Clamp(k);
     rotation = RotationLerp(rotation, goalRotation, k);
     viewHandle->SetLocalPosition(position);
     viewHandle->SetLocalRotation(rotation);

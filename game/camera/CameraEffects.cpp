@@ -2,6 +2,7 @@
 // sound and shake.
 #include <glm/geometric.hpp>
 
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
@@ -18,7 +19,7 @@ void CameraController::OnPhysicsStep() {
   const CameraPreset* preset = ActivePreset();
   if (!vehicle || !preset) return;
   const float speed = vehicle->CurrentSpeed();
-  _CarSpeedDelta += (speed - _PrevCarSpeed - _CarSpeedDelta) * Clamp01(preset->GForceLerp);
+  _CarSpeedDelta += (speed - _PrevCarSpeed - _CarSpeedDelta) * MathExtentions::Clamp(preset->GForceLerp);
   _PrevCarSpeed = speed;
 }
 
@@ -63,10 +64,10 @@ void CameraController::UpdateFieldOfView(float speedFactor, float dt) {
   const CameraPreset* preset = ActivePreset();
   if (!camera || !preset) return;
   const CarController* car = Car();
-  const float boost = car && car->InBoost() ? Clamp01(car->CurrentAcceleration()) : 0.0f;
+  const float boost = car && car->InBoost() ? MathExtentions::Clamp(car->CurrentAcceleration()) : 0.0f;
   float goal = preset->StandardFOV + (preset->BoostFOV - preset->StandardFOV) * boost + speedFactor * preset->SpeedFOVOffset;
   if (GameController::SplitScreen()) goal *= preset->SplitScreenFOVMultiplayer;
-  camera->FieldOfView += (goal - camera->FieldOfView) * Clamp01(preset->ChangeFovSpeed * dt);
+  camera->FieldOfView += (goal - camera->FieldOfView) * MathExtentions::Clamp(preset->ChangeFovSpeed * dt);
 }
 
 void CameraController::UpdateEffects() {
@@ -79,7 +80,7 @@ void CameraController::UpdateWind() {
   const VehicleController* vehicle = Vehicle();
   if (!wind || !vehicle) return;
   const float range = WindSoundMaxSpeed - WindSoundStartSpeed;
-  const float t = range == 0 ? 0.0f : Clamp01((vehicle->CurrentSpeed() - WindSoundStartSpeed) / range);
+  const float t = range == 0 ? 0.0f : MathExtentions::Clamp((vehicle->CurrentSpeed() - WindSoundStartSpeed) / range);
   // Never stopped: below the start speed it plays on at volume 0.
   if (t > 0 && !wind->IsPlaying()) wind->Play();
   wind->Volume = t;
@@ -97,13 +98,13 @@ void CameraController::UpdateShake(float dt) {
   }
   const float speed = vehicle->CurrentSpeed();
   const float range = preset->MaxSpeedForMaxShake - preset->MinSpeedForStartShake;
-  float k = range > 0 ? Clamp01((speed - preset->MinSpeedForStartShake) / range) : 1.0f;
+  float k = range > 0 ? MathExtentions::Clamp((speed - preset->MinSpeedForStartShake) / range) : 1.0f;
   const glm::vec3 current = shake->LocalPosition();
   if (speed < preset->MinSpeedForStartShake) {
     // Home at full speed, not at the speed-scaled rate.
     _TargetShakeCameraPos = glm::vec3(0);
     k = 1;
-  } else if (glm::dot(current - _TargetShakeCameraPos, current - _TargetShakeCameraPos) < 9.9999994e-11f) {
+  } else if (Engine::ApproximatelyEqual(current, _TargetShakeCameraPos)) {
     Engine::Random& random = GetScene().GetRuntime().GetRandom();
     const float x = k * random.Range(-preset->ShakeCameraRadius.x, preset->ShakeCameraRadius.x);
     const float y = k * random.Range(-preset->ShakeCameraRadius.y, preset->ShakeCameraRadius.y);

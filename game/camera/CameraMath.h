@@ -1,20 +1,17 @@
 #pragma once
 // Blending helpers the camera rig shares.
 
-#include <algorithm>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-namespace Torvan {
+#include "common/MathExtentions.h"
 
-/// `value` limited to 0..1.
-inline float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+namespace Torvan {
 
 /// Normalised linear blend of two rotations along the shorter arc; `t` is clamped to 0..1.
 inline glm::quat RotationLerp(const glm::quat& a, glm::quat b, float t) {
-  t = Clamp01(t);
+  t = MathExtentions::Clamp(t);
   if (glm::dot(a, b) < 0) b = -b;
   const glm::quat q = a * (1 - t) + b * t;
   const float length = glm::length(q);

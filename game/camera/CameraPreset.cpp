@@ -77,7 +77,7 @@ float CameraPreset::SizeFactor(float targetSize) const {
   const float size = std::clamp(targetSize, MinTargetVehicleSize, std::max(MinTargetVehicleSize, MaxTargetVehicleSize));
   const float range = MaxTargetVehicleSize - MinTargetVehicleSize;
   // Equal sizes would divide by zero; a vehicle at that size counts as small.
-  return range > 0 ? Clamp01((size - MinTargetVehicleSize) / range) : 0;
+  return range > 0 ? MathExtentions::Clamp((size - MinTargetVehicleSize) / range) : 0;
 }
 
 glm::vec3 CameraPreset::GetLocalPosition(float targetSize) const {

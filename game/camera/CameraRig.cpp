@@ -1,5 +1,6 @@
 // The camera's after-frame work: rotation targets from dragging and driving, then the rig's
 // rotation and position.
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -31,7 +32,7 @@ void CameraController::OnAfterUpdate() {
   UpdateRotationTargets(dt);
   RotateRig(dt);
   RotatePivots(dt);
-  const float speedFactor = Clamp01(vehicle->CurrentSpeed() / 100);
+  const float speedFactor = MathExtentions::Clamp(vehicle->CurrentSpeed() / 100);
   glm::vec3 position = TargetPoint();
   if (preset->VelocityMultiplier > 0)
     position += vehicle->GetTransform().Forward() * preset->VelocityMultiplier * speedFactor;
@@ -81,7 +82,7 @@ void CameraController::UpdateAutomaticRotation() {
     } else if (vehicle.CurrentSpeed() > 1) {
       const float a = vehicle.VelocityAngle();
       const float part = a * preset.AdditionalRotationMultiplier;
-      _TargetHorizontalRotation = part + (a - part) * Clamp01((std::abs(a) - 90) / 90);
+      _TargetHorizontalRotation = part + (a - part) * MathExtentions::Clamp((std::abs(a) - 90) / 90);
     }
   } else {
     _TargetHorizontalRotation = 0;
@@ -104,7 +105,7 @@ glm::quat CameraController::RigRotationGoal() const {
   const float rise = length < 0.00001f ? 0.0f : v.y / length;
   // Level and downward pitch is halved; upward pitch is followed the more, the steeper it is.
   const glm::vec3 halved(v.x, v.y / 2, v.z);
-  return Engine::LookRotation(halved + (v - halved) * Clamp01(rise), Engine::Up);
+  return Engine::LookRotation(halved + (v - halved) * MathExtentions::Clamp(rise), Engine::Up);
 }
 
 void CameraController::RotateRig(float dt) {
@@ -120,7 +121,7 @@ void CameraController::RotatePivots(float dt) {
       const float limit = preset.LookingBackLimitAngle;
       if (std::abs(_TargetHorizontalRotation) != limit) {
         const float goal = std::clamp(_TargetHorizontalRotation, -limit, limit);
-        _LimitedHorizontalRotation += (goal - _LimitedHorizontalRotation) * Clamp01(k);
+        _LimitedHorizontalRotation += (goal - _LimitedHorizontalRotation) * MathExtentions::Clamp(k);
       }
       yaw->SetLocalRotation(Engine::AngleAxis(_LimitedHorizontalRotation, Engine::Up));
       // The head leans sideways as it turns; a zero limit would divide by zero.

@@ -60,6 +60,11 @@ float Clamp(float value, float minValue, float maxValue) {
   return value;
 }
 
+float MoveTowards(float current, float target, float maxDelta) {
+  if (std::abs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+
 float AbsClamp(float value) { return std::min(std::abs(value), 1.0f); }
 
 float AbsClamp(float value, float minValue, float maxValue) { return Clamp(std::abs(value), minValue, maxValue); }

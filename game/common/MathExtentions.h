@@ -25,6 +25,9 @@ float Clamp(float value);
 /// minValue <= maxValue: the lower bound wins).
 float Clamp(float value, float minValue, float maxValue);
 
+/// `current` moved towards `target` by at most `maxDelta`; `target` itself once that near.
+float MoveTowards(float current, float target, float maxDelta);
+
 /// min(|value|, 1).
 float AbsClamp(float value);
 /// Clamp(|value|, minValue, maxValue).

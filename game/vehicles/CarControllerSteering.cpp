@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Rotation.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "common/MathExtentions.h"
 #include "vehicles/CarController.h"
 #include "vehicles/Wheel.h"
 
@@ -19,11 +20,6 @@ constexpr float SlowSpeed = 1;                // m/s below which the slide terms
 constexpr float PivotYawScale = 5;            // turning on the spot: yaw rate = curve × steering × this
 constexpr float DriftHelpMaxAngle = 150;      // degrees of slide beyond which there is no drift help
 constexpr float DriftHelpFullAngle = 60;      // degrees of slide for full drift help
-
-float MoveTowards(float current, float target, float maxDelta) {
-  if (std::abs(target - current) <= maxDelta) return target;
-  return current + (target > current ? maxDelta : -maxDelta);
-}
 }  // namespace
 
 // ---- brakes ----
@@ -107,7 +103,7 @@ void CarController::SteeringStep(float dt) {
   const float rate = rateCurve.Evaluate(std::abs(velocityAngle - _CurrentSteerAngle));
 
   _PrevSteerAngle = _CurrentSteerAngle;
-  _CurrentSteerAngle = MoveTowards(_CurrentSteerAngle, target, lock * rate * dt);
+  _CurrentSteerAngle = MathExtentions::MoveTowards(_CurrentSteerAngle, target, lock * rate * dt);
   // The slide term stays in the stored angle and is carried into the next step.
   _CurrentSteerAngle = std::clamp(_CurrentSteerAngle + slideRate, -maxAngle, maxAngle);
   for (const Engine::Handle<Wheel>& wheel : _SteeringWheels) {

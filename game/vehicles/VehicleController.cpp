@@ -17,7 +17,6 @@ namespace Torvan {
 
 namespace {
 constexpr float VisibilityCheckInterval = 0.5f;  // s of game time between renderer queries
-constexpr float RadToDeg = 57.29578f;
 }  // namespace
 
 void VehicleController::Reflect(Engine::FieldVisitor& v) {
@@ -75,12 +74,9 @@ void VehicleController::MeasureBounds() {
 }
 
 float VehicleController::HorizontalAngle(const glm::vec3& forward, const glm::vec3& velocity) {
-  const glm::vec3 f = VectorExtentions::ZeroHeight(forward);
-  const glm::vec3 v = VectorExtentions::ZeroHeight(velocity);
-  const float lengths = std::sqrt(glm::dot(f, f) * glm::dot(v, v));
-  if (!(lengths >= 1e-15f)) return 0;
-  const float angle = std::acos(std::clamp(glm::dot(f, v) / lengths, -1.0f, 1.0f)) * RadToDeg;
-  return glm::dot(Engine::Up, glm::cross(f, v)) < 0 ? -angle : angle;
+  const float angle =
+      Engine::SignedAngle(VectorExtentions::ZeroHeight(forward), VectorExtentions::ZeroHeight(velocity), Engine::Up);
+  return std::isnan(angle) ? 0.0f : angle;  // a non-finite velocity must not reach the steering
 }
 
 void VehicleController::OnPhysicsStep() {

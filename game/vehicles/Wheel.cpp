@@ -10,6 +10,7 @@
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/SceneObject.h"
+#include "common/MathExtentions.h"
 #include "vehicles/GroundDetection.h"
 #include "vehicles/VehicleController.h"
 
@@ -93,7 +94,7 @@ void Wheel::OnPhysicsStep() {
   const float dt = GetScene().GetRuntime().GetTime().FixedDeltaTime;
   _WheelTemperature = NextTemperature(_WheelTemperature, _TemperatureTarget, dt);
   ApplyStiffness();
-  ApplyBrake();
+  ApplyBrake(dt);
   ApplyAntiRollForce();
 }
 
@@ -138,8 +139,7 @@ void Wheel::ApplyStiffness() {
   _WheelCollider->SidewaysFriction.Stiffness = _GroundStiffness * SidewaysStiffnessFactor(_ForwardSlipNormalized);
 }
 
-void Wheel::ApplyBrake() {
-  const float dt = GetScene().GetRuntime().GetTime().FixedDeltaTime;
+void Wheel::ApplyBrake(float dt) {
   _WheelCollider->SetBrakeTorque(NextBrakeTorque(_CurrentBrakeTorque, _WheelCollider->BrakeTorque(), _BrakeSpeed, dt));
 }
 
@@ -163,9 +163,7 @@ float Wheel::NextBrakeTorque(float wanted, float current, float brakeSpeed, floa
 }
 
 float Wheel::NextTemperature(float current, float target, float dt) {
-  const float maxChange = TemperatureChangeSpeed * dt;
-  if (std::abs(target - current) <= maxChange) return target;
-  return current + (target > current ? maxChange : -maxChange);
+  return MathExtentions::MoveTowards(current, target, TemperatureChangeSpeed * dt);
 }
 
 float Wheel::SuspensionPosition(float localY, float centerY, float distance) {

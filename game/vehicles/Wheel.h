@@ -169,7 +169,7 @@ class Wheel : public MoveableDO {
   void StepGrounded(const Engine::WheelHit& hit);
   void UpdateSuspension();
   void ApplyStiffness();
-  void ApplyBrake();
+  void ApplyBrake(float dt);
   void ApplyAntiRollForce();
   void Detach();
 
