@@ -7,18 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Core/Hash.h"
+
 namespace TorvanApp {
-
-namespace {
-
-void Mix(std::uint64_t& hash, const char* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    hash ^= static_cast<unsigned char>(data[i]);
-    hash *= 1099511628211ull;
-  }
-}
-
-}  // namespace
 
 std::string ContentHash(const std::filesystem::path& contentRoot) {
   namespace fs = std::filesystem;
@@ -28,14 +19,14 @@ std::string ContentHash(const std::filesystem::path& contentRoot) {
     if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), contentRoot, ec).generic_string());
   }
   std::sort(files.begin(), files.end());
-  std::uint64_t hash = 14695981039346656037ull;
+  Engine::Fnv1a hash;
   for (const std::string& name : files) {
-    Mix(hash, name.data(), name.size() + 1);  // the terminator keeps "ab"+"c" apart from "a"+"bc"
+    hash.Mix(name.data(), name.size() + 1);  // the terminator keeps "ab"+"c" apart from "a"+"bc"
     std::ifstream in(contentRoot / name, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Mix(hash, bytes.data(), bytes.size());
+    hash.Mix(bytes.data(), bytes.size());
   }
-  return fmt::format("{:016x}", hash);
+  return fmt::format("{:016x}", hash.Value());
 }
 
 }  // namespace TorvanApp
