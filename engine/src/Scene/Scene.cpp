@@ -113,7 +113,6 @@ void Scene::Dispatch(std::uint32_t bit, Fn&& call) {
 void Scene::DispatchPhysicsStep() {
   Dispatch(HandlesPhysicsStep, [](Component& c) { c.OnPhysicsStep(); });
 }
-void Scene::DispatchCollisionReports() {}
 void Scene::DispatchUpdate() {
   Dispatch(HandlesUpdate, [](Component& c) { c.OnUpdate(); });
 }

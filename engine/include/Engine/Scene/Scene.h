@@ -70,7 +70,6 @@ class Scene {
   // Frame phases, called by the runtime in this order.
   void RunPendingStarts();
   void DispatchPhysicsStep();
-  void DispatchCollisionReports();  ///< hook for the physics layer; delivers nothing itself
   void DispatchUpdate();
   void DispatchAfterUpdate();
   void ResumeRoutines(RoutineWait point);
