@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/Files.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/ObjectIO.h"
 #include "Engine/Runtime.h"
@@ -252,18 +253,6 @@ std::string SpliceGrids(const std::string& text, const std::vector<FoundTerrain>
   return out;
 }
 
-bool WriteText(const fs::path& file, const std::string& text) {
-  const fs::path temporary = file.string() + ".baking";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) return false;
-  }
-  std::error_code ec;
-  fs::rename(temporary, file, ec);  // atomic: a failed bake never leaves half a file
-  return !ec;
-}
-
 }  // namespace
 
 int BakeGround(const BakeGroundOptions& options) {
@@ -309,8 +298,8 @@ int BakeGround(const BakeGroundOptions& options) {
     Engine::Log::Error("bake-ground: {}: the baked text would not parse ({}); the file is unchanged", where, error);
     return 1;
   }
-  if (!WriteText(file, baked)) {
-    Engine::Log::Error("bake-ground: {} cannot be written", where);
+  if (std::string why; !Engine::WriteFileAtomically(file, baked, why)) {
+    Engine::Log::Error("bake-ground: {} cannot be written: {}", where, why);
     return 1;
   }
   for (const FoundTerrain& t : terrains) {

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/Files.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/ObjectIO.h"
 #include "Engine/Runtime.h"
@@ -25,6 +26,13 @@ fs::path DefaultContent() {
   std::error_code ec;
   if (fs::is_regular_file("content/scenes.json", ec)) return "content";
   return TORVAN_DEFAULT_CONTENT;
+}
+
+bool WriteTextFile(const fs::path& file, const std::string& text) {
+  std::string why;
+  if (Engine::WriteFileAtomically(file, text, why)) return true;
+  Engine::Log::Error("{}", why);
+  return false;
 }
 
 Engine::RuntimeSettings SettingsFor(const fs::path& content, std::uint64_t seed) {

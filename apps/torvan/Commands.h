@@ -61,6 +61,9 @@ struct PlayOptions {
 /// timeline or the renderer fails or a screenshot cannot be written; else 0.
 int Play(const PlayOptions& options);
 
+/// Writes an output file (telemetry, plot, recording) whole or not at all; false with one error line.
+bool WriteTextFile(const std::filesystem::path& file, const std::string& text);
+
 /// Runtime settings for a content folder and seed, as every command uses them.
 Engine::RuntimeSettings SettingsFor(const std::filesystem::path& content, std::uint64_t seed = 1);
 

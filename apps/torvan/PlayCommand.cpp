@@ -23,7 +23,6 @@
 #include "EngineBackends/WindowSettings.h"
 #include "Registration.h"
 #include "ScriptedDrive.h"
-#include "Telemetry.h"
 #include "vehicles/CarController.h"
 
 #if __has_include("EngineBackends/SdlInput.h")

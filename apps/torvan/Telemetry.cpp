@@ -1,10 +1,8 @@
 #include "Telemetry.h"
 
-#include <fstream>
 
 #include <fmt/format.h>
 
-#include "Engine/Core/Log.h"
 #include "SvgPlot.h"
 #include "common/C.h"
 #include "vehicles/CarController.h"
@@ -89,16 +87,6 @@ std::string Telemetry::Svg(const std::string& title) const {
     gear.Values.push_back(row.Values[GearColumn]);
   }
   return RenderSvgPlot(title, times, {speed, rpm, gear});
-}
-
-bool WriteTextFile(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) {
-    Engine::Log::Error("cannot write {}", file.string());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace TorvanApp

@@ -38,7 +38,4 @@ class Telemetry final : public Engine::System {
   double _Time = 0;
 };
 
-/// Writes `text` to `file`; false with one error line when it cannot.
-bool WriteTextFile(const std::filesystem::path& file, const std::string& text);
-
 }  // namespace TorvanApp

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/Files.h"
 #include "Engine/Core/Log.h"
 
 namespace Engine {
@@ -124,24 +125,8 @@ void Preferences::Save() {
   for (const auto& [key, value] : _values) root[key] = value;
   const std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-  const fs::path temp = WithSuffix(_file, ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temp, ec);
-      Log::Error("preferences: cannot write '{}'; change kept in memory only", temp.string());
-      return;
-    }
-  }
-  fs::rename(temp, _file, ec);
-  if (ec) {
-    const std::string reason = ec.message();
-    fs::remove(temp, ec);
-    Log::Error("preferences: cannot replace '{}': {}; change kept in memory only", _file.string(), reason);
-  }
+  std::string why;
+  if (!WriteFileAtomically(_file, text, why)) Log::Error("preferences: {}; change kept in memory only", why);
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/Files.h"
 #include "Engine/Core/Log.h"
 
 namespace EngineBackends {
@@ -81,24 +82,9 @@ WindowSettings WindowSettings::Load(const fs::path& file) {
 bool WindowSettings::Save(const fs::path& file) const {
   const nlohmann::json document = {
       {"Width", Width}, {"Height", Height}, {"Fullscreen", Fullscreen}, {"MasterVolume", MasterVolume}};
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  fs::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << document.dump(2) << '\n';
-    out.close();
-    if (!out) {
-      Engine::Log::Error("{}: cannot write the window settings", temp.string());
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    Engine::Log::Error("{}: cannot replace the window settings: {}", file.string(), ec.message());
-    fs::remove(temp, ec);
+  std::string why;
+  if (!Engine::WriteFileAtomically(file, document.dump(2) + "\n", why)) {
+    Engine::Log::Error("window settings: {}", why);
     return false;
   }
   return true;
