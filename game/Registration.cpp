@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "damage/DamageableObject.h"
 #include "damage/MoveableDO.h"
+#include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
 #include "vehicles/CarController.h"
@@ -23,6 +24,7 @@ namespace Torvan {
 
 void RegisterGameTypes() {
   Engine::RegisterEngineTypes();
+  DefinePlayerInputs();  // before any bindings file is read
   auto& registry = Engine::TypeRegistry::Instance();
   registry.RegisterAsset<GameBalance::Settings>("Settings");
   registry.RegisterAsset<GameBalance::GameSettings>("GameSettings");

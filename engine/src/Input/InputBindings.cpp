@@ -21,9 +21,16 @@ namespace {
 constexpr float MaxSensitivity = 10;
 constexpr float MaxDeadZone = 0.95f;
 
-InputBinding Bind(const char* name, std::vector<std::string> keys, std::vector<std::string> negativeKeys,
-                  std::vector<std::string> controls) {
-  return InputBinding{name, std::move(keys), std::move(negativeKeys), std::move(controls)};
+// The named inputs the game defined, with their names and defaults in definition order.
+struct Definitions {
+  std::vector<InputDefinition> Inputs;
+  std::vector<std::string> Names;
+  std::vector<InputBinding> Defaults;
+};
+
+Definitions& Defined() {
+  static Definitions definitions;  // the engine's registry of named inputs, filled at start-up
+  return definitions;
 }
 
 // "Inputs[12].Keys[0]" -> 12; -1 for paths outside the Inputs list.
@@ -63,40 +70,27 @@ void InputBindings::Reflect(FieldVisitor& v) {
 
 InputBindings::InputBindings() { Resolve("defaults"); }
 
-const std::vector<std::string>& InputBindings::InputNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> result;
-    for (const InputBinding& b : DefaultBindings()) result.push_back(b.Name);
-    return result;
-  }();
-  return names;
+void InputBindings::DefineInputs(std::vector<InputDefinition> inputs) {
+  Definitions& defined = Defined();
+  defined.Inputs = std::move(inputs);
+  defined.Names.clear();
+  defined.Defaults.clear();
+  for (const InputDefinition& input : defined.Inputs) {
+    defined.Names.push_back(input.Default.Name);
+    defined.Defaults.push_back(input.Default);
+  }
 }
+
+const std::vector<std::string>& InputBindings::InputNames() { return Defined().Names; }
 
 bool InputBindings::IsAxis(std::string_view name) {
-  return name == "Vertical" || name == "Horizontal" || name == "Pitch";
+  for (const InputDefinition& input : Defined().Inputs) {
+    if (input.Default.Name == name) return input.IsAxis;
+  }
+  return false;
 }
 
-// Keyboard: arrows and WASD drive, the rest sit under the left hand. Pads: triggers are the
-// pedals, the left stick steers, face buttons and bumpers take the commands.
-const std::vector<InputBinding>& InputBindings::DefaultBindings() {
-  static const std::vector<InputBinding> defaults = {
-      Bind("Vertical", {"UpArrow", "W"}, {"DownArrow", "S"}, {"RightTrigger", "-LeftTrigger"}),
-      Bind("Horizontal", {"RightArrow", "D"}, {"LeftArrow", "A"}, {"LeftX"}),
-      Bind("Pitch", {"I"}, {"K"}, {"-RightY"}),
-      Bind("NextGear", {"E"}, {}, {"RightShoulder"}),
-      Bind("PrevGear", {"Q"}, {}, {"LeftShoulder"}),
-      Bind("ConnectTrailer", {"T"}, {}, {"X"}),
-      Bind("ResetCar", {"R"}, {}, {"Back"}),
-      Bind("ChangeView", {"C"}, {}, {"Y"}),
-      Bind("HandBrake", {"Space"}, {}, {"A"}),
-      Bind("Boost", {"LeftShift"}, {}, {"B"}),
-      Bind("SwitchLights", {"L"}, {}, {"DPadUp"}),
-      Bind("LeftTurn", {"Z"}, {}, {"DPadLeft"}),
-      Bind("RightTurn", {"X"}, {}, {"DPadRight"}),
-      Bind("AlarmTurn", {"H"}, {}, {"DPadDown"}),
-  };
-  return defaults;
-}
+const std::vector<InputBinding>& InputBindings::DefaultBindings() { return Defined().Defaults; }
 
 bool InputBindings::LoadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -63,6 +63,12 @@ struct ControllerTuning {
   void Reflect(FieldVisitor& v);
 };
 
+/// A named input the game reads: its built-in bindings and whether it is an axis.
+struct InputDefinition {
+  InputBinding Default;
+  bool IsAxis = false;
+};
+
 class InputBindings final : public Asset {
  public:
   // ---- authored ----
@@ -75,7 +81,10 @@ class InputBindings final : public Asset {
   /// Starts with the default bindings resolved.
   InputBindings();
 
-  /// The fourteen named inputs the game reads, axes first ("Vertical", "Horizontal", "Pitch").
+  /// Sets the named inputs (the game does it once at start-up, before bindings load); a file
+  /// entry naming anything else is an unknown input.
+  static void DefineInputs(std::vector<InputDefinition> inputs);
+  /// The defined named inputs, in definition order.
   static const std::vector<std::string>& InputNames();
   /// True for the named inputs that are axes.
   static bool IsAxis(std::string_view name);
