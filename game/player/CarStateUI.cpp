@@ -209,6 +209,12 @@ void CarStateUI::UpdateSpeed(float dt) {
   _UpdateSpeedTimer = UpdateSpeedTime;
 }
 
+// GCC 12 reports a false -Wrestrict when a one-character literal is assigned to a std::string
+// and inlined at -O3 (GCC bug 105329, fixed in 13).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void CarStateUI::UpdateGear() {
   const CarController& car = *Car();
   if (car.InChangeGear()) {
@@ -220,6 +226,9 @@ void CarStateUI::UpdateGear() {
   _CurrentGear = car.CurrentGear();
   if (CurrentGearText) CurrentGearText->Text = GearText(_CurrentGear);
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic pop
+#endif
 
 void CarStateUI::UpdateTachometer() {
   const CarController& car = *Car();

@@ -13,6 +13,7 @@
 #include "EngineBackends/GlWindow.h"
 #include "EngineBackends/PlayLoop.h"
 #include "Png.h"
+#include "Requires.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,10 @@ namespace {
 class PlayLoopTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!EngineBackends::HasDisplay()) GTEST_SKIP() << "no display to open a window on";
+    TORVAN_REQUIRE(EngineBackends::HasDisplay(), "no display to open a window on");
     std::string why;
-    if (!_Window.Open("loop test", {320, 240, false, 1}, why)) GTEST_SKIP() << why;
+    const bool opened = _Window.Open("loop test", {320, 240, false, 1}, why);
+    TORVAN_REQUIRE(opened, why);
     _Folder = fs::temp_directory_path() / "torvan-windowed" / testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(_Folder);
     fs::create_directories(_Folder);

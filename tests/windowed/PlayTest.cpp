@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Png.h"
+#include "Requires.h"
 
 using TorvanWindowedTest::Image;
 namespace fs = std::filesystem;
@@ -52,7 +53,7 @@ TEST_F(PlayTest, WithoutADisplayItSaysSoAndExitsWithThree) {
 // Three seconds of full throttle on the test track; the two screenshots must show a scene
 // (not a blank or single-colour frame) and the car having moved between them.
 TEST_F(PlayTest, SmokeTestDrivesOnTheTestTrackUnderXvfb) {
-  if (Shell("command -v xvfb-run") != 0) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  TORVAN_REQUIRE(Shell("command -v xvfb-run") == 0, "xvfb-run is not installed (scripts/setup installs it)");
   const std::string play = Play(fmt::format(
       "--scene testtrack --frames 180 --frame-dt 0.0166667 --input '{}/full_throttle.json' "
       "--screenshot-after 30 --screenshot early.png --screenshot-after 180 --screenshot late.png",
@@ -89,7 +90,7 @@ double RegionDeviation(const Image& image, int x0, int y0, int x1, int y1) {
 // The free-drive level on a phone: the HUD and the touch panel are drawn, and a finger held on
 // the accelerator button (the mouse acting as one) drives the car forward.
 TEST_F(PlayTest, OnMobileATouchOnTheAcceleratorDrivesAndTheHudShows) {
-  if (Shell("command -v xvfb-run") != 0) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  TORVAN_REQUIRE(Shell("command -v xvfb-run") == 0, "xvfb-run is not installed (scripts/setup installs it)");
   const std::string play = Play(fmt::format(
       "--mobile --scene freedrive --frames 150 --frame-dt 0.0166667 --input '{}/touch_throttle.json' "
       "--screenshot-after 20 --screenshot early.png --screenshot-after 150 --screenshot late.png",

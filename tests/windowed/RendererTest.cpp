@@ -22,6 +22,7 @@
 #include "EngineBackends/SceneRenderer.h"
 #include "EngineBackends/Screenshot.h"
 #include "Png.h"
+#include "Requires.h"
 
 using namespace Engine;
 using TorvanWindowedTest::Image;
@@ -37,9 +38,10 @@ float Luminance(const glm::vec3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0
 class RendererTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!EngineBackends::HasDisplay()) GTEST_SKIP() << "no display to open a window on";
+    TORVAN_REQUIRE(EngineBackends::HasDisplay(), "no display to open a window on");
     std::string why;
-    if (!_Window.Open("renderer test", {320, 240, false, 1}, why)) GTEST_SKIP() << why;
+    const bool opened = _Window.Open("renderer test", {320, 240, false, 1}, why);
+    TORVAN_REQUIRE(opened, why);
     ASSERT_TRUE(_Renderer.Initialise());
     _Folder = fs::temp_directory_path() / "torvan-windowed" / testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(_Folder);
