@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <fmt/format.h>
@@ -38,6 +40,12 @@ class PlayTest : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // What the last shell command printed; the folder is gone once the test ends.
+  std::string Log() const {
+    std::ifstream in(_Folder / "log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
   std::string Play(const std::string& arguments) const {
     return fmt::format("TORVAN_CONFIG_DIR='{}' '{}' --content '{}/content' play {}", (_Folder / "config").string(),
                        TORVAN_EXECUTABLE, TORVAN_SOURCE_DIR, arguments);
@@ -59,7 +67,7 @@ TEST_F(PlayTest, SmokeTestDrivesOnTheTestTrackUnderXvfb) {
       "--screenshot-after 30 --screenshot early.png --screenshot-after 180 --screenshot late.png",
       TORVAN_WINDOWED_DATA));
   const int code = Shell("xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 " + play);
-  ASSERT_EQ(code, 0) << "see " << (_Folder / "log").string();
+  ASSERT_EQ(code, 0) << Log();
   const Image early = Image::Load(_Folder / "early.png");
   const Image late = Image::Load(_Folder / "late.png");
   ASSERT_EQ(early.Width, 1280);
@@ -96,7 +104,7 @@ TEST_F(PlayTest, OnMobileATouchOnTheAcceleratorDrivesAndTheHudShows) {
       "--screenshot-after 20 --screenshot early.png --screenshot-after 150 --screenshot late.png",
       TORVAN_WINDOWED_DATA));
   const int code = Shell("xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 " + play);
-  ASSERT_EQ(code, 0) << "see " << (_Folder / "log").string();
+  ASSERT_EQ(code, 0) << Log();
   const Image early = Image::Load(_Folder / "early.png");
   const Image late = Image::Load(_Folder / "late.png");
   ASSERT_EQ(late.Width, 1280);
