@@ -1,5 +1,7 @@
 #include "ScriptedDrive.h"
 
+#include <charconv>
+
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Scene/SceneObject.h"
@@ -12,7 +14,15 @@ namespace TorvanApp {
 
 bool LoadRequestedScene(Engine::Runtime& runtime, const std::string& scene) {
   const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
-  return byIndex ? runtime.LoadScene(std::stoi(scene)) : runtime.LoadScene(scene);
+  if (!byIndex) return runtime.LoadScene(scene);
+  int index = -1;
+  const auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+  if (ec != std::errc() || end != scene.data() + scene.size()) {
+    Engine::Log::Error("scene index {} is outside the scene list (0..{})", scene,
+                       static_cast<int>(runtime.Scenes().Entries().size()) - 1);
+    return false;
+  }
+  return runtime.LoadScene(index);
 }
 
 Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string& name, std::string_view command) {

@@ -34,13 +34,22 @@ class RunCommandTest : public testing::Test {
 
   // Runs the test track with a timeline and returns what the program printed.
   std::string RunTrack(const fs::path& timeline, const fs::path& csv, int& exitCode) {
-    TorvanApp::RunOptions options;
-    options.Content = TorvanTest::ContentRoot();
-    options.Scene = "testtrack";
-    options.Seconds = 4;
+    TorvanApp::RunOptions options = Track();
     options.Input = timeline;
     options.Telemetry = csv;
     options.Hash = true;
+    return RunPrinting(options, exitCode);
+  }
+
+  static TorvanApp::RunOptions Track(float seconds = 4) {
+    TorvanApp::RunOptions options;
+    options.Content = TorvanTest::ContentRoot();
+    options.Scene = "testtrack";
+    options.Seconds = seconds;
+    return options;
+  }
+
+  static std::string RunPrinting(const TorvanApp::RunOptions& options, int& exitCode) {
     testing::internal::CaptureStdout();
     exitCode = TorvanApp::Run(options);
     return testing::internal::GetCapturedStdout();
@@ -110,6 +119,16 @@ TEST_F(RunCommandTest, ARecordingReplaysExactlyItsOwnFrames) {
   EXPECT_EQ(exitCode, 0) << printed;
   EXPECT_NE(printed.find("frames: 4\n"), std::string::npos) << printed;
   EXPECT_NE(printed.find("fixed steps: 5\n"), std::string::npos) << "0.1 s of frames, whatever --seconds says";
+}
+
+TEST_F(RunCommandTest, ASceneIndexTooLargeForAnIntIsOneErrorLine) {
+  TorvanApp::RunOptions options = Track();
+  options.Scene = "99999999999";
+  int exitCode = 0;
+  RunPrinting(options, exitCode);
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_TRUE(_Log.HasError("scene index 99999999999 is outside the scene list")) << _Log.Errors()[0];
 }
 
 }  // namespace
