@@ -21,6 +21,7 @@
 #include "EngineBackends/GlWindow.h"
 #include "EngineBackends/PlayLoop.h"
 #include "EngineBackends/WindowSettings.h"
+#include "OptionRanges.h"
 #include "Registration.h"
 #include "ScriptedDrive.h"
 #include "vehicles/CarController.h"
@@ -72,11 +73,7 @@ bool ScreenshotRequests(const PlayOptions& options, std::vector<EngineBackends::
 }
 
 bool ValidOptions(const PlayOptions& options) {
-  if (!(options.FrameDt >= 0 && options.FrameDt <= 1)) {
-    Engine::Log::Error("play: --frame-dt must be 0 (measured) or up to 1 s");
-    return false;
-  }
-  return true;
+  return CheckPlayFrameDt(options.FrameDt) && CheckSeed(options.Seed, "play");
 }
 
 // Drives the player's car from the timeline, or from the devices when nothing else drives it

@@ -1,6 +1,6 @@
 // The run command: a scene headless, optionally driven by an input timeline, with telemetry.
 
-#include <exception>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "Engine/Input/InputTimeline.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/SceneObject.h"
+#include "OptionRanges.h"
 #include "Registration.h"
 #include "ScriptedDrive.h"
 #include "Telemetry.h"
@@ -25,22 +26,19 @@ namespace {
 std::uint64_t RecordedSeed(const Engine::InputTimeline& timeline, std::uint64_t fallback) {
   const auto seed = timeline.Header.find("seed");
   if (seed == timeline.Header.end()) return fallback;
-  try {
-    return std::stoull(seed->second);
-  } catch (const std::exception&) {
-    Engine::Log::Error("run: the recording's seed \"{}\" is not a number; using {}", seed->second, fallback);
-    return fallback;
+  std::uint64_t recorded = fallback;
+  if (!ParseSeed(seed->second, recorded)) {
+    Engine::Log::Error("run: the recording's seed \"{}\" is not a whole number from 0 to {}; using {}", seed->second,
+                       MaxSeed, fallback);
   }
+  return recorded;
 }
 
 }  // namespace
 
 int Run(const RunOptions& options) {
   Torvan::RegisterGameTypes();
-  if (!(options.FrameDt > 0) || !(options.Seconds >= 0)) {
-    Engine::Log::Error("--frame-dt must be above 0 and --seconds at least 0");
-    return 2;
-  }
+  if (!CheckRunTimes(options.Seconds, options.FrameDt, "run") || !CheckSeed(options.Seed, "run")) return 2;
   Engine::Log::ResetCounts();
   // A recording carries the seed and platform it ran with; the replay takes them over.
   Engine::InputTimeline timeline;
