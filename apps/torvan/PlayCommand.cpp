@@ -144,6 +144,7 @@ int Play(const PlayOptions& options) {
   Torvan::RegisterGameTypes();
   EngineBackends::PlayOptions loopOptions;
   if (!ValidOptions(options) || !ScreenshotRequests(options, loopOptions.Screenshots)) return 2;
+  if (!CheckContentFolder(options.Content, "play")) return 1;
   loopOptions.Frames = options.Frames;
   loopOptions.FrameDt = options.FrameDt;
 

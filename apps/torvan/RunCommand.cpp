@@ -40,6 +40,7 @@ int Run(const RunOptions& options) {
   Torvan::RegisterGameTypes();
   if (!CheckRunTimes(options.Seconds, options.FrameDt, "run") || !CheckSeed(options.Seed, "run")) return 2;
   Engine::Log::ResetCounts();
+  if (!CheckContentFolder(options.Content, "run")) return 1;
   // A recording carries the seed and platform it ran with; the replay takes them over.
   Engine::InputTimeline timeline;
   if (!options.Input.empty() && !LoadTimeline(timeline, options.Input, options.Content, "run")) return 1;

@@ -12,6 +12,19 @@
 
 namespace TorvanApp {
 
+bool CheckContentFolder(const std::filesystem::path& content, std::string_view command) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(content, ec)) {
+    Engine::Log::Error("{}: the content folder \"{}\" does not exist", command, content.generic_string());
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(content / "scenes.json", ec)) {
+    Engine::Log::Error("{}: \"{}\" is not a content folder: it has no scenes.json", command, content.generic_string());
+    return false;
+  }
+  return true;
+}
+
 bool LoadRequestedScene(Engine::Runtime& runtime, const std::string& scene) {
   const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
   if (!byIndex) return runtime.LoadScene(scene);

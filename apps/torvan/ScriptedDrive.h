@@ -14,6 +14,10 @@ class CarController;
 
 namespace TorvanApp {
 
+/// True when `content` is a folder with a scene list; else false with one error line, prefixed by
+/// `command`, saying whether the folder is missing or has no scenes.json.
+bool CheckContentFolder(const std::filesystem::path& content, std::string_view command);
+
 /// Loads a scene by its name, or by its index when `scene` is all digits. False (with the
 /// runtime's error line) for an unknown one.
 bool LoadRequestedScene(Engine::Runtime& runtime, const std::string& scene);

@@ -131,4 +131,24 @@ TEST_F(RunCommandTest, ASceneIndexTooLargeForAnIntIsOneErrorLine) {
   EXPECT_TRUE(_Log.HasError("scene index 99999999999 is outside the scene list")) << _Log.Errors()[0];
 }
 
+TEST_F(RunCommandTest, AMissingContentFolderIsReportedAsMissingNotAsAnUnknownScene) {
+  const struct {
+    fs::path Content;
+    const char* Expected;
+  } cases[] = {
+      {_Dir / "no-such-folder", "no-such-folder\" does not exist"},
+      {_Dir, "is not a content folder: it has no scenes.json"},
+  };
+  for (const auto& c : cases) {
+    _Log.Clear();
+    TorvanApp::RunOptions options = Track();
+    options.Content = c.Content;
+    int exitCode = 0;
+    RunPrinting(options, exitCode);
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(_Log.Errors().size(), 1u) << c.Expected;
+    EXPECT_TRUE(_Log.HasError(c.Expected)) << _Log.Errors()[0];
+  }
+}
+
 }  // namespace
