@@ -8,7 +8,10 @@
 #include <sstream>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
+
+#include "Engine/Input/InputBindings.h"
 
 namespace Engine {
 
@@ -81,6 +84,16 @@ bool ParseChannel(std::string_view name, Channel& channel, std::string& why) {
   return true;
 }
 
+// Only the inputs the game defined reach anything; with none defined every name is taken.
+bool CheckNamedInput(std::string_view name, std::string& why) {
+  const std::vector<std::string>& known = InputBindings::InputNames();
+  if (known.empty() || std::find(known.begin(), known.end(), name) != known.end()) return true;
+  why = fmt::format("unknown input \"{}\" (the inputs are {}; devices are Key.NAME, Mouse.X/Y/Left/Right/Middle, "
+                    "Touch0..{}.X/Y/Down)",
+                    name, fmt::join(known, ", "), InputTimeline::MaxFingers - 1);
+  return false;
+}
+
 }  // namespace
 
 bool InputTimeline::Load(const std::filesystem::path& file, std::string& error) {
@@ -134,7 +147,7 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, st
       }
       Channel channel;
       std::string why;
-      if (!ParseChannel(name, channel, why)) {
+      if (!ParseChannel(name, channel, why) || (channel.Target == Channel::Kind::Named && !CheckNamedInput(name, why))) {
         error = fmt::format("{}: events[{}].set.{}: {}", source, i, name, why);
         return false;
       }

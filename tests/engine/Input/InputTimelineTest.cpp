@@ -90,6 +90,9 @@ TEST(InputTimelineParseTest, BadFilesAreOneLineNamingTheProblem) {
       {R"({"events": [{"t": 0, "set": {"Touch10.X": 1}}]})", "events[0].set.Touch10.X: touch names are Touch0"},
       {R"({"events": [{"t": 0, "set": {"Touch0.Z": 1}}]})", "events[0].set.Touch0.Z: a touch has"},
       {R"({"events": [{"t": 0, "set": {"Mouse.Wheel": 1}}]})", "events[0].set.Mouse.Wheel: the mouse has"},
+      // A misspelt input name would otherwise drive nothing without a word.
+      {R"({"events": [{"t": 0, "set": {"vertical": 1}}]})",
+       "events[0].set.vertical: unknown input \"vertical\" (the inputs are Vertical, Horizontal, Pitch, NextGear"},
   };
   for (const auto& c : cases) {
     InputTimeline timeline;

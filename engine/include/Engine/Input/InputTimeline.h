@@ -19,7 +19,9 @@
 //   "Touch0.X", "Touch0.Y"         position of finger 0 (fingers 0..9), window pixels, y down
 //   "Touch0.Down"                  finger 0 touches while not 0; moving X/Y meanwhile moves it
 //
-// A "Key." name that is no key, or a "Mouse." or "Touch" name outside these, fails Parse.
+// A "Key." name that is no key, a "Mouse." or "Touch" name outside these, or any other name that
+// is not one of the named inputs the game defined (InputBindings::InputNames) fails Parse; with
+// no inputs defined, every other name is taken.
 //
 // A recorded session also lists its frames' real durations, "frames": [0.0167, 0.0166, ...], so
 // a replay steps exactly the frames (and so the fixed steps) the session did.
