@@ -81,7 +81,8 @@ bool ValidOptions(const PlayOptions& options) {
 bool ChooseDriver(Engine::Runtime& runtime, const PlayOptions& options, Engine::InputTimeline& timeline) {
   if (!options.Input.empty()) {
     Torvan::CarController* car = SceneHasPlayerInput() ? nullptr : FindDrivenCar(runtime, options.Driven, "play");
-    return (car || SceneHasPlayerInput()) && DriveFromTimeline(runtime, timeline, options.Input, car, "play");
+    return (car || SceneHasPlayerInput()) && LoadTimeline(timeline, options.Input, options.Content, "play") &&
+           DriveFromTimeline(runtime, timeline, options.Input, car, "play");
   }
   Engine::SceneObject* object = runtime.GetScene().Find(options.Driven);
   auto* car = object ? object->GetComponent<Torvan::CarController>() : nullptr;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <fmt/format.h>
+
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Scene/SceneObject.h"
@@ -54,9 +56,18 @@ bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& 
     Engine::Log::Error("{}", error);
     return false;
   }
-  // A replay on other content would drift silently; refuse it instead.
+  // What a replay checks and takes over; a recording without it would drift without a word.
+  std::string missing;
+  for (const char* field : {"content", "scene", "seed"}) {
+    if (!timeline.Header.contains(field)) missing += fmt::format("{}\"{}\"", missing.empty() ? "" : ", ", field);
+  }
+  if (timeline.Recorded && !missing.empty()) {
+    Engine::Log::Error("{}: {} is a recording (it lists its frames) without its header: no {}; not replaying it",
+                       command, file.string(), missing);
+    return false;
+  }
   const auto recorded = timeline.Header.find("content");
-  if (recorded == timeline.Header.end()) return true;
+  if (recorded == timeline.Header.end()) return true;  // a script written by hand
   const std::string here = ContentHash(contentRoot);
   if (recorded->second == here) return true;
   Engine::Log::Error("{}: {} was recorded with other content ({}, this is {}); not replaying it", command,
@@ -68,7 +79,6 @@ bool SceneHasPlayerInput() { return Torvan::GameController::Instance() != nullpt
 
 bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,
                        Torvan::CarController* car, std::string_view command) {
-  if (!LoadTimeline(timeline, file, runtime.Settings().ContentRoot, command)) return false;
   // A timeline made for another scene would drive blind: refuse it rather than desynchronise.
   const auto scene = timeline.Header.find("scene");
   if (scene != timeline.Header.end() && scene->second != runtime.ActiveSceneName()) {

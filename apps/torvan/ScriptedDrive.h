@@ -27,12 +27,13 @@ bool LoadRequestedScene(Engine::Runtime& runtime, const std::string& scene);
 Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string& name, std::string_view command);
 
 /// Loads `file` into `timeline`; refuses, with one error line prefixed by `command`, a file that
-/// cannot be read or a recording made with other content (its "content" header).
+/// cannot be read, a recording (a timeline with frame times) without the "content", "scene" and
+/// "seed" of its header, or one made with other content. A timeline written by hand needs no header.
 bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& file,
                   const std::filesystem::path& contentRoot, std::string_view command);
 
-/// Loads `file` as LoadTimeline does, refuses a timeline recorded on another scene, then adds it
-/// as an input source. When the scene has a game controller, its player input reads the named
+/// Takes `timeline`, loaded from `file` by LoadTimeline, refuses it when it was recorded on
+/// another scene, then adds it as an input source. When the scene has a game controller, its player input reads the named
 /// inputs; otherwise `car` (which must then be given) gets a TimelineDriver that reads them.
 /// False with one error line (prefixed by `command`) and nothing changed on failure. The caller
 /// keeps `timeline` alive until it removes it from the runtime's input.

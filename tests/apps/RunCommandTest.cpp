@@ -121,6 +121,32 @@ TEST_F(RunCommandTest, ARecordingReplaysExactlyItsOwnFrames) {
   EXPECT_NE(printed.find("fixed steps: 5\n"), std::string::npos) << "0.1 s of frames, whatever --seconds says";
 }
 
+TEST_F(RunCommandTest, ARecordingWithoutItsHeaderIsRefusedWhileAHandTimelineRuns) {
+  const std::string content = TorvanApp::ContentHash(TorvanTest::ContentRoot());
+  const struct {
+    std::string Text;
+    int ExitCode;
+    const char* Expected;
+  } cases[] = {
+      {R"({"frames": [0.02, 0.02], "events": []})", 1,
+       "is a recording (it lists its frames) without its header: no \"content\", \"scene\", \"seed\""},
+      {R"({"content": ")" + content + R"(", "frames": [0.02], "events": []})", 1, "without its header: no \"scene\""},
+      {R"({"events": [{"t": 0, "set": {"Vertical": 1}}]})", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    _Log.Clear();
+    int exitCode = -1;
+    RunTrack(Write("timeline.json", c.Text), {}, exitCode);
+    EXPECT_EQ(exitCode, c.ExitCode) << c.Text;
+    if (!c.Expected) {
+      EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors()[0];
+      continue;
+    }
+    ASSERT_EQ(_Log.Errors().size(), 1u) << c.Text;
+    EXPECT_TRUE(_Log.HasError(c.Expected)) << _Log.Errors()[0];
+  }
+}
+
 TEST_F(RunCommandTest, ASceneIndexTooLargeForAnIntIsOneErrorLine) {
   TorvanApp::RunOptions options = Track();
   options.Scene = "99999999999";

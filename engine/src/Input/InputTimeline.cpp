@@ -162,7 +162,8 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, st
 bool InputTimeline::ParseFrames(const nlohmann::json& root, const std::string& source, std::string& error) {
   FrameTimes.clear();
   const auto frames = root.find("frames");
-  if (frames == root.end()) return true;
+  Recorded = frames != root.end();
+  if (!Recorded) return true;
   if (!frames->is_array()) {
     error = fmt::format("{}: \"frames\" must be a list of frame times", source);
     return false;

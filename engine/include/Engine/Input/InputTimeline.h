@@ -24,7 +24,8 @@
 // no inputs defined, every other name is taken.
 //
 // A recorded session also lists its frames' real durations, "frames": [0.0167, 0.0166, ...], so
-// a replay steps exactly the frames (and so the fixed steps) the session did.
+// a replay steps exactly the frames (and so the fixed steps) the session did. That list is what
+// tells a recording from a script written by hand.
 
 #include <array>
 #include <filesystem>
@@ -49,6 +50,7 @@ class InputTimeline final : public InputSource {
   std::map<std::string, std::string> Header;
   std::vector<Event> Events;  ///< in time order
   std::vector<float> FrameTimes;  ///< s of real time per recorded frame; empty for scripts
+  bool Recorded = false;          ///< the file lists its frames ("frames"), as recordings do
 
   /// Reads a timeline; false with a one-line `error` naming the file and the problem.
   bool Load(const std::filesystem::path& file, std::string& error);
