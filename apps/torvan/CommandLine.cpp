@@ -50,7 +50,9 @@ void AddRun(CLI::App& app, Commands& c) {
       ->capture_default_str();
   cmd.add_option("--seed", run.Seed, "seed of the random source")->check(SeedText())->capture_default_str();
   cmd.add_option("--input", run.Input, "input timeline (JSON) that drives the car named by --drive");
-  cmd.add_option("--drive", run.Driven, "object name of the car the timeline drives")->capture_default_str();
+  cmd.add_option("--drive", run.Driven,
+                 "object name of the car to drive and report on; with a game controller it becomes the player's car "
+                 "(default: the player's car, else \"Player\")");
   cmd.add_option("--telemetry", run.Telemetry, "CSV file: one row per physics step of the driven car");
   cmd.add_option("--plot", run.Plot, "SVG file: speed, engine speed and gear against time");
   cmd.add_flag("--hash", run.Hash, "print a hash of every body's state at the end");
@@ -73,8 +75,9 @@ void AddPlay(CLI::App& app, Commands& c) {
   cmd.add_option("--record", play.Record, "write the session's input timeline (a replay for `torvan run --input`)");
   cmd.add_flag("--hash", play.Hash, "print a hash of every body's state at the end");
   cmd.add_option("--input", play.Input, "input timeline (JSON) that drives the car named by --drive");
-  cmd.add_option("--drive", play.Driven, "object name of the car the timeline or the devices drive")
-      ->capture_default_str();
+  cmd.add_option("--drive", play.Driven,
+                 "object name of the car the timeline or the devices drive; with a game controller it becomes the "
+                 "player's car (default: the player's car, else \"Player\")");
   cmd.add_flag("--mobile", play.Mobile, "report a mobile platform; the mouse acts as a touch");
 }
 

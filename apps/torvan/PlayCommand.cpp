@@ -10,6 +10,7 @@
 
 #include "Commands.h"
 #include "ContentHash.h"
+#include "DrivenCar.h"
 #include "Engine/Audio/AudioWorld.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Preferences.h"
@@ -76,17 +77,19 @@ bool ValidOptions(const PlayOptions& options) {
   return CheckPlayFrameDt(options.FrameDt) && CheckSeed(options.Seed, "play");
 }
 
-// Drives the player's car from the timeline, or from the devices when nothing else drives it
-// yet (until the game's own player controller takes it). False only for a broken timeline.
-bool ChooseDriver(Engine::Runtime& runtime, const PlayOptions& options, Engine::InputTimeline& timeline) {
+// Drives the car from the timeline, or from the devices when nothing else drives it yet (until
+// the game's own player controller takes it); with a game controller a named car becomes the
+// player's. False for a broken timeline or a named car that is not there.
+bool ChooseDriver(Engine::Runtime& runtime, const PlayOptions& options, Engine::InputTimeline& timeline,
+                  DrivenCar& driven) {
   if (!options.Input.empty()) {
-    Torvan::CarController* car = SceneHasPlayerInput() ? nullptr : FindDrivenCar(runtime, options.Driven, "play");
-    return (car || SceneHasPlayerInput()) && LoadTimeline(timeline, options.Input, options.Content, "play") &&
-           DriveFromTimeline(runtime, timeline, options.Input, car, "play");
+    return driven.Bind("play") && LoadTimeline(timeline, options.Input, options.Content, "play") &&
+           DriveFromTimeline(runtime, timeline, options.Input, driven.Car(), "play");
   }
-  Engine::SceneObject* object = runtime.GetScene().Find(options.Driven);
+  if (SceneHasPlayerInput()) return options.Driven.empty() || driven.Bind("play");
+  Engine::SceneObject* object = runtime.GetScene().Find(options.Driven.empty() ? DefaultDrivenCar : options.Driven);
   auto* car = object ? object->GetComponent<Torvan::CarController>() : nullptr;
-  if (car && !car->CarControl() && !SceneHasPlayerInput()) DriveFromNamedInputs(*car);
+  if (car && !car->CarControl()) DriveFromNamedInputs(*car);
   return true;
 }
 
@@ -167,7 +170,9 @@ int Play(const PlayOptions& options) {
   const std::string scene = options.Scene.empty() ? DefaultScene(runtime) : options.Scene;
   if (!LoadRequestedScene(runtime, scene)) return 1;
   Engine::InputTimeline timeline;
-  if (!ChooseDriver(runtime, options, timeline)) return 1;
+  DrivenCar driven(runtime, options.Driven);
+  if (!ChooseDriver(runtime, options, timeline, driven)) return 1;
+  runtime.AddSystem(driven);
 
   auto frontend = std::make_unique<Frontend>();
   EngineBackends::PlayLoop loop;
@@ -181,6 +186,7 @@ int Play(const PlayOptions& options) {
   if (!options.Record.empty()) runtime.GetInput().AddSource(recorder);
   int result = loop.Run(runtime, window, loopOptions, windowSettings);
   frontend->Detach(runtime);
+  runtime.RemoveSystem(driven);
   if (!options.Input.empty()) runtime.GetInput().RemoveSource(timeline);
   if (!options.Record.empty()) {
     runtime.GetInput().RemoveSource(recorder);

@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputBindings.h"
 #include "Engine/Scene/SceneObject.h"
 #include "ContentHash.h"
 #include "TimelineDriver.h"
@@ -75,6 +76,19 @@ bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& 
   return false;
 }
 
+const Engine::InputBindings* ContentBindings(Engine::AssetStore& assets) {
+  constexpr std::string_view name = "input/bindings";
+  if (auto* loaded = dynamic_cast<Engine::InputBindings*>(assets.Find(name))) return loaded;
+  std::filesystem::path file;
+  std::string error;
+  std::error_code ec;
+  if (assets.ResolvePath(name, file, error) && std::filesystem::is_regular_file(file, ec)) {
+    return assets.Load<Engine::InputBindings>(name);
+  }
+  // Content without a bindings file plays with the built-in keys, as the window does.
+  return static_cast<Engine::InputBindings*>(assets.Add(std::string(name), std::make_unique<Engine::InputBindings>()));
+}
+
 bool SceneHasPlayerInput() { return Torvan::GameController::Instance() != nullptr; }
 
 bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,
@@ -91,6 +105,7 @@ bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline
                        runtime.ActiveSceneName());
     return false;
   }
+  timeline.UseBindings(ContentBindings(runtime.Assets()));
   runtime.GetInput().AddSource(timeline);
   if (!SceneHasPlayerInput()) DriveFromNamedInputs(*car);
   return true;

@@ -8,6 +8,10 @@
 #include "Engine/Input/InputTimeline.h"
 #include "Engine/Runtime.h"
 
+namespace Engine {
+class InputBindings;
+}
+
 namespace Torvan {
 class CarController;
 }
@@ -32,9 +36,14 @@ Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string
 bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& file,
                   const std::filesystem::path& contentRoot, std::string_view command);
 
+/// The content's key bindings ("input/bindings"), or the built-in ones when the content has no
+/// such file; owned by `assets`. nullptr only when the file is broken beyond reading (one error line).
+const Engine::InputBindings* ContentBindings(Engine::AssetStore& assets);
+
 /// Takes `timeline`, loaded from `file` by LoadTimeline, refuses it when it was recorded on
-/// another scene, then adds it as an input source. When the scene has a game controller, its player input reads the named
-/// inputs; otherwise `car` (which must then be given) gets a TimelineDriver that reads them.
+/// another scene, then adds it as an input source whose keys act through ContentBindings. When
+/// the scene has a game controller, its player input reads the named inputs; otherwise `car`
+/// (which must then be given) gets a TimelineDriver that reads them.
 /// False with one error line (prefixed by `command`) and nothing changed on failure. The caller
 /// keeps `timeline` alive until it removes it from the runtime's input.
 bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,

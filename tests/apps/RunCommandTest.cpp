@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,28 @@ std::string ReadFile(const fs::path& file) {
   text << in.rdbuf();
   return text.str();
 }
+
+// A telemetry file as rows of fields; the fields written here never hold commas.
+std::vector<std::vector<std::string>> ReadCsv(const fs::path& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(ReadFile(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string>& row = rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) row.push_back(field);
+    if (!line.empty() && line.back() == ',') row.emplace_back();
+  }
+  return rows;
+}
+
+// What a timeline drive left in its telemetry: rows, top speed and every event noted.
+struct Drive {
+  int ExitCode = -1;
+  std::string Printed;
+  std::size_t Rows = 0;
+  float TopSpeed = 0;  // m/s
+  std::string Events;  // each row's events, "|"-joined
+};
 
 class RunCommandTest : public testing::Test {
  protected:
@@ -47,6 +72,25 @@ class RunCommandTest : public testing::Test {
     options.Scene = "testtrack";
     options.Seconds = seconds;
     return options;
+  }
+
+  // Runs `scene` for `seconds` with a timeline of `events`, telemetry on the car named `driven`.
+  Drive DriveScene(const char* scene, const std::string& events, const std::string& driven = "", float seconds = 3) {
+    TorvanApp::RunOptions options = Track(seconds);
+    options.Scene = scene;
+    options.Driven = driven;
+    options.Input = Write("drive.json", R"({"events": )" + events + "}");
+    options.Telemetry = _Dir / "drive.csv";
+    Drive drive;
+    drive.Printed = RunPrinting(options, drive.ExitCode);
+    const auto rows = ReadCsv(options.Telemetry);
+    if (rows.empty()) return drive;
+    drive.Rows = rows.size() - 1;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      drive.TopSpeed = std::max(drive.TopSpeed, std::stof(rows[i][1]));
+      if (!rows[i].back().empty() && rows[i].size() == rows[0].size()) drive.Events += rows[i].back() + "|";
+    }
+    return drive;
   }
 
   static std::string RunPrinting(const TorvanApp::RunOptions& options, int& exitCode) {
@@ -145,6 +189,56 @@ TEST_F(RunCommandTest, ARecordingWithoutItsHeaderIsRefusedWhileAHandTimelineRuns
     ASSERT_EQ(_Log.Errors().size(), 1u) << c.Text;
     EXPECT_TRUE(_Log.HasError(c.Expected)) << _Log.Errors()[0];
   }
+}
+
+TEST_F(RunCommandTest, InFreeDriveTheTimelineDrivesTheCarNamedByDrive) {
+  const Drive drive = DriveScene("freedrive", R"([{"t": 0, "set": {"Vertical": 1}}])", "Hatchback");
+  ASSERT_EQ(drive.ExitCode, 0) << drive.Printed;
+  EXPECT_NE(drive.Printed.find("player car \"Hatchback\""), std::string::npos) << drive.Printed;
+  EXPECT_GT(drive.TopSpeed, 3.0f) << "the telemetry of the named car shows it driving";
+}
+
+TEST_F(RunCommandTest, TimelineKeysActAsInTheWindowAndTheTelemetryFollowsTheCar) {
+  const struct {
+    const char* Scene;
+    const char* Events;
+    const char* Expected;  // in the events column
+  } cases[] = {
+      {"testtrack", R"([{"t": 0, "set": {"Key.W": 1}}])", ""},  // W is throttle through its binding
+      {"freedrive", R"([{"t": 0, "set": {"Key.W": 1}}])", ""},
+      {"testtrack", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.R": 1}}])", "reset"},
+      {"freedrive", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.R": 1}}])", "reset"},
+      {"freedrive", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.N": 1}}])", "switch Hatchback"},
+      {"freedrive", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.F2": 1}}])", "rebuild Sports"},
+      {"freedrive", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.F3": 1}}])", "restart Player"},
+  };
+  for (const auto& c : cases) {
+    const Drive drive = DriveScene(c.Scene, c.Events);
+    ASSERT_EQ(drive.ExitCode, 0) << c.Events << drive.Printed;
+    EXPECT_EQ(drive.Rows, 150u) << c.Scene << " " << c.Events << ": a row for every step, whatever car it is";
+    EXPECT_GT(drive.TopSpeed, 3.0f) << c.Scene << " " << c.Events;
+    EXPECT_NE(drive.Events.find(c.Expected), std::string::npos) << c.Events << " gave " << drive.Events;
+  }
+}
+
+TEST_F(RunCommandTest, TelemetryKeepsItsColumnsFirstAndAddsBodyWheelAndEventColumns) {
+  // The untagged hatchback of the test track, steered left into its neighbours.
+  const Drive drive = DriveScene("testtrack", R"([{"t": 0, "set": {"Vertical": 1, "Horizontal": -1}}])", "Hatchback");
+  ASSERT_EQ(drive.ExitCode, 0) << drive.Printed;
+  const std::string csv = ReadFile(_Dir / "drive.csv");
+  const std::string firstLine = csv.substr(0, csv.find('\n'));
+  EXPECT_EQ(firstLine.rfind("time,speed_ms,speed_kmh,EngineRPM,CurrentGear,throttle_pedal,throttle,brake_pedal,brake,"
+                            "CurrentSteerAngle,VelocityAngle,wheel0_forward_slip,wheel0_sideways_slip,wheel0_grounded,",
+                            0),
+            0u);
+  for (const char* column : {",CurrentTurbo,position_x,position_y,position_z,heading,yaw_rate,pitch,roll,wheel0_rpm,",
+                             ",wheel3_ground,wheel3_CurrentBrakeTorque,InHandBrake,InChangeGear,InCutOff,EngineLoad,"
+                             "EngineHealth,events"}) {
+    EXPECT_NE(firstLine.find(column), std::string::npos) << column;
+  }
+  EXPECT_NE(csv.find(",Asphalt,"), std::string::npos) << "each wheel's ground by name";
+  EXPECT_NE(drive.Events.find("collision "), std::string::npos) << drive.Events;
+  EXPECT_NE(drive.Events.find(" m/s with Pickup"), std::string::npos) << drive.Events;
 }
 
 TEST_F(RunCommandTest, ASceneIndexTooLargeForAnIntIsOneErrorLine) {

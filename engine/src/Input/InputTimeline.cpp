@@ -94,6 +94,11 @@ bool CheckNamedInput(std::string_view name, std::string& why) {
   return false;
 }
 
+void WriteNamed(Input& input, std::string_view name, float value) {
+  input.SetAxis(name, value);
+  input.SetButton(name, value != 0.0f);
+}
+
 }  // namespace
 
 bool InputTimeline::Load(const std::filesystem::path& file, std::string& error) {
@@ -112,6 +117,7 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, st
   Events.clear();
   _Next = 0;
   _Fingers = {};
+  _Named.clear();
   const nlohmann::json root = nlohmann::json::parse(text, nullptr, false, true);
   if (root.is_discarded() || !root.is_object()) {
     error = fmt::format("{}: not a JSON object", source);
@@ -187,6 +193,15 @@ void InputTimeline::Poll(Input& input, const Time& time) {
     ApplyFingers(input);
     ++_Next;
   }
+  if (_Bindings) ApplyBoundKeys(input);
+}
+
+void InputTimeline::ApplyBoundKeys(Input& input) const {
+  for (const auto& [name, keys] : _Bindings->KeyValues(input)) {
+    const auto own = _Named.find(name);
+    const float mine = own == _Named.end() ? 0.0f : own->second;
+    WriteNamed(input, name, std::abs(keys) > std::abs(mine) ? keys : mine);
+  }
 }
 
 void InputTimeline::Apply(Input& input, const std::string& name, float value) {
@@ -196,8 +211,8 @@ void InputTimeline::Apply(Input& input, const std::string& name, float value) {
   Finger& finger = _Fingers[static_cast<std::size_t>(channel.Finger)];
   switch (channel.Target) {
     case Channel::Kind::Named:
-      input.SetAxis(name, value);
-      input.SetButton(name, value != 0.0f);
+      _Named[name] = value;
+      WriteNamed(input, name, value);
       break;
     case Channel::Kind::Key: input.SetKey(channel.KeyValue, value != 0.0f); break;
     case Channel::Kind::MouseX: input.SetMousePosition({value, input.MousePosition().y}); break;
