@@ -80,17 +80,28 @@ bool ValidOptions(const PlayOptions& options) {
 // Drives the car from the timeline, or from the devices when nothing else drives it yet (until
 // the game's own player controller takes it); with a game controller a named car becomes the
 // player's. False for a broken timeline or a named car that is not there.
-bool ChooseDriver(Engine::Runtime& runtime, const PlayOptions& options, Engine::InputTimeline& timeline,
-                  DrivenCar& driven) {
+bool ChooseDriver(Engine::Runtime& runtime, const PlayOptions& options, const std::string& drivenName,
+                  Engine::InputTimeline& timeline, DrivenCar& driven) {
   if (!options.Input.empty()) {
-    return driven.Bind("play") && LoadTimeline(timeline, options.Input, options.Content, "play") &&
-           DriveFromTimeline(runtime, timeline, options.Input, driven.Car(), "play");
+    return driven.Bind("play") && DriveFromTimeline(runtime, timeline, options.Input, driven.Car(), "play");
   }
-  if (SceneHasPlayerInput()) return options.Driven.empty() || driven.Bind("play");
-  Engine::SceneObject* object = runtime.GetScene().Find(options.Driven.empty() ? DefaultDrivenCar : options.Driven);
+  if (SceneHasPlayerInput()) return drivenName.empty() || driven.Bind("play");
+  Engine::SceneObject* object = runtime.GetScene().Find(drivenName.empty() ? DefaultDrivenCar : drivenName);
   auto* car = object ? object->GetComponent<Torvan::CarController>() : nullptr;
   if (car && !car->CarControl()) DriveFromNamedInputs(*car);
   return true;
+}
+
+// What a replay checks and takes over.
+std::map<std::string, std::string> RecordingHeader(const Engine::Runtime& runtime, const PlayOptions& options,
+                                                   const std::string& drivenName) {
+  std::map<std::string, std::string> header = {{"program", fmt::format("torvan {}", ProgramVersion)},
+                                               {"scene", runtime.ActiveSceneName()},
+                                               {"seed", std::to_string(options.Seed)},
+                                               {"content", ContentHash(options.Content)},
+                                               {"mobile", options.Mobile ? "true" : "false"}};
+  if (!drivenName.empty()) header["drive"] = drivenName;
+  return header;
 }
 
 // The other frontend pieces, each present once its backend is built.
@@ -170,19 +181,18 @@ int Play(const PlayOptions& options) {
   const std::string scene = options.Scene.empty() ? DefaultScene(runtime) : options.Scene;
   if (!LoadRequestedScene(runtime, scene)) return 1;
   Engine::InputTimeline timeline;
-  DrivenCar driven(runtime, options.Driven);
-  if (!ChooseDriver(runtime, options, timeline, driven)) return 1;
+  if (!options.Input.empty() && !LoadTimeline(timeline, options.Input, options.Content, "play")) return 1;
+  std::string drivenName;
+  if (!DrivenName(timeline, options.Driven, drivenName, "play")) return 1;
+  DrivenCar driven(runtime, drivenName);
+  if (!ChooseDriver(runtime, options, drivenName, timeline, driven)) return 1;
   runtime.AddSystem(driven);
 
   auto frontend = std::make_unique<Frontend>();
   EngineBackends::PlayLoop loop;
   frontend->Attach(runtime, options.Content, !options.Input.empty(), loop.Hooks);
   Engine::InputRecorder recorder;
-  const std::map<std::string, std::string> header = {{"program", fmt::format("torvan {}", ProgramVersion)},
-                                                     {"scene", runtime.ActiveSceneName()},
-                                                     {"seed", std::to_string(options.Seed)},
-                                                     {"content", ContentHash(options.Content)},
-                                                     {"mobile", options.Mobile ? "true" : "false"}};
+  const std::map<std::string, std::string> header = RecordingHeader(runtime, options, drivenName);
   if (!options.Record.empty()) runtime.GetInput().AddSource(recorder);
   int result = loop.Run(runtime, window, loopOptions, windowSettings);
   frontend->Detach(runtime);

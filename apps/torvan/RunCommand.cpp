@@ -58,7 +58,7 @@ bool WriteTelemetry(const Telemetry& telemetry, const RunOptions& options, const
   bool written = true;
   if (!options.Telemetry.empty()) written &= WriteTextFile(options.Telemetry, telemetry.Csv());
   if (!options.Plot.empty()) {
-    const std::string name = car ? car->GetSceneObject().Name : options.Driven;
+    const std::string name = car ? car->GetSceneObject().Name : std::string(DefaultDrivenCar);
     written &= WriteTextFile(options.Plot, telemetry.Svg(fmt::format("{} on {}", name, scene)));
   }
   return written;
@@ -81,7 +81,9 @@ int Run(const RunOptions& options) {
   if (!LoadRequestedScene(runtime, options.Scene)) return 1;
 
   const bool wantsTelemetry = !options.Telemetry.empty() || !options.Plot.empty();
-  DrivenCar driven(runtime, options.Driven);
+  std::string drivenName;
+  if (!DrivenName(timeline, options.Driven, drivenName, "run")) return 1;
+  DrivenCar driven(runtime, drivenName);
   if ((wantsTelemetry || !options.Input.empty()) && !driven.Bind("run")) return 1;
   if (!options.Input.empty() && !DriveFromTimeline(runtime, timeline, options.Input, driven.Car(), "run")) return 1;
   runtime.AddSystem(driven);

@@ -76,6 +76,20 @@ bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& 
   return false;
 }
 
+bool DrivenName(const Engine::InputTimeline& timeline, const std::string& given, std::string& name,
+                std::string_view command) {
+  const auto recorded = timeline.Header.find("drive");
+  name = given;
+  if (recorded == timeline.Header.end()) return true;
+  if (given.empty()) {
+    name = recorded->second;
+    return true;
+  }
+  if (given == recorded->second) return true;
+  Engine::Log::Error("{}: the timeline was recorded driving \"{}\", not \"{}\"", command, recorded->second, given);
+  return false;
+}
+
 const Engine::InputBindings* ContentBindings(Engine::AssetStore& assets) {
   constexpr std::string_view name = "input/bindings";
   if (auto* loaded = dynamic_cast<Engine::InputBindings*>(assets.Find(name))) return loaded;

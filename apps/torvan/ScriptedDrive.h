@@ -36,6 +36,12 @@ Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string
 bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& file,
                   const std::filesystem::path& contentRoot, std::string_view command);
 
+/// The car to drive: `given` (--drive), else the car a recording was made driving (its "drive"
+/// header), else "" (the game's choice). False with one error line, prefixed by `command`, when
+/// both name a car and they differ.
+bool DrivenName(const Engine::InputTimeline& timeline, const std::string& given, std::string& name,
+                std::string_view command);
+
 /// The content's key bindings ("input/bindings"), or the built-in ones when the content has no
 /// such file; owned by `assets`. nullptr only when the file is broken beyond reading (one error line).
 const Engine::InputBindings* ContentBindings(Engine::AssetStore& assets);

@@ -198,6 +198,32 @@ TEST_F(RunCommandTest, InFreeDriveTheTimelineDrivesTheCarNamedByDrive) {
   EXPECT_GT(drive.TopSpeed, 3.0f) << "the telemetry of the named car shows it driving";
 }
 
+TEST_F(RunCommandTest, ARecordingReplaysWithTheCarItWasRecordedDriving) {
+  const std::string content = TorvanApp::ContentHash(TorvanTest::ContentRoot());
+  const fs::path recording = Write("session.json", R"({"content": ")" + content + R"(", "scene": "freedrive",
+      "seed": "1", "drive": "Pickup", "frames": [0.02, 0.02, 0.02], "events": [{"t": 0, "set": {"Vertical": 1}}]})");
+  const struct {
+    const char* Driven;
+    int ExitCode;
+    const char* Expected;
+  } cases[] = {{"", 0, nullptr}, {"Pickup", 0, nullptr}, {"Hatchback", 1, "recorded driving \"Pickup\", not \"Hatchback\""}};
+  for (const auto& c : cases) {
+    _Log.Clear();
+    TorvanApp::RunOptions options = Track();
+    options.Scene = "freedrive";
+    options.Input = recording;
+    options.Driven = c.Driven;
+    int exitCode = -1;
+    const std::string printed = RunPrinting(options, exitCode);
+    EXPECT_EQ(exitCode, c.ExitCode) << c.Driven;
+    if (c.Expected) {
+      EXPECT_TRUE(_Log.HasError(c.Expected)) << c.Driven;
+    } else {
+      EXPECT_NE(printed.find("player car \"Pickup\""), std::string::npos) << c.Driven << printed;
+    }
+  }
+}
+
 TEST_F(RunCommandTest, TimelineKeysActAsInTheWindowAndTheTelemetryFollowsTheCar) {
   const struct {
     const char* Scene;
