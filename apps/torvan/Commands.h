@@ -17,14 +17,17 @@ struct RunOptions {
   float FrameDt = 1.0f / 60.0f;  ///< s of real time per frame
   std::uint64_t Seed = 1;
   std::filesystem::path Input;      ///< input timeline driving the car named Driven; empty: none
-  std::string Driven = "Player";    ///< object of the car the timeline drives
+  /// Object of the car the timeline drives and the telemetry follows; with a game controller it
+  /// becomes the player's car. Empty: the game controller's choice, else "Player".
+  std::string Driven;
   std::filesystem::path Telemetry;  ///< CSV, one row per physics step of the driven car; empty: none
   std::filesystem::path Plot;       ///< SVG of speed, RPM and gear against time; empty: none
   bool Hash = false;                ///< print the hash of every body's state at the end
 };
 
-/// Loads a scene and runs it headless for the given time; prints a one-screen summary. 1 when
-/// the scene, the timeline or the driven car cannot be found, or an output cannot be written.
+/// Loads a scene and runs it headless for the given time; prints a one-screen summary. 2 for
+/// options out of range; 1 when the content, the scene, the timeline or the driven car cannot be
+/// found, or an output cannot be written.
 int Run(const RunOptions& options);
 /// Loads every content file and prints one line per problem; 1 when there is any.
 int Check(const std::filesystem::path& content);
@@ -50,7 +53,7 @@ struct PlayOptions {
   float FrameDt = 0;                                ///< s per frame, 0..1; 0: the measured real time
   std::uint64_t Seed = 1;
   std::filesystem::path Input;                      ///< input timeline driving the car named Driven; empty: the devices
-  std::string Driven = "Player";                    ///< object of the car the timeline or the devices drive
+  std::string Driven;                               ///< car the timeline or the devices drive, as RunOptions::Driven
   bool Mobile = false;                              ///< report a mobile platform
   std::filesystem::path Record;                     ///< write the session's input timeline here; empty: none
   bool Hash = false;                                ///< print the hash of every body's state at the end

@@ -10,6 +10,7 @@
 
 #include "Commands.h"
 #include "ContentHash.h"
+#include "DrivenCar.h"
 #include "Engine/Audio/AudioWorld.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Preferences.h"
@@ -21,6 +22,7 @@
 #include "EngineBackends/GlWindow.h"
 #include "EngineBackends/PlayLoop.h"
 #include "EngineBackends/WindowSettings.h"
+#include "OptionRanges.h"
 #include "Registration.h"
 #include "ScriptedDrive.h"
 #include "vehicles/CarController.h"
@@ -72,24 +74,34 @@ bool ScreenshotRequests(const PlayOptions& options, std::vector<EngineBackends::
 }
 
 bool ValidOptions(const PlayOptions& options) {
-  if (!(options.FrameDt >= 0 && options.FrameDt <= 1)) {
-    Engine::Log::Error("play: --frame-dt must be 0 (measured) or up to 1 s");
-    return false;
+  return CheckPlayFrameDt(options.FrameDt) && CheckSeed(options.Seed, "play");
+}
+
+// Drives the car from the timeline, or from the devices when nothing else drives it yet (until
+// the game's own player controller takes it); with a game controller a named car becomes the
+// player's. False for a broken timeline or a named car that is not there.
+bool ChooseDriver(Engine::Runtime& runtime, const PlayOptions& options, const std::string& drivenName,
+                  Engine::InputTimeline& timeline, DrivenCar& driven) {
+  if (!options.Input.empty()) {
+    return driven.Bind("play") && DriveFromTimeline(runtime, timeline, options.Input, driven.Car(), "play");
   }
+  if (SceneHasPlayerInput()) return drivenName.empty() || driven.Bind("play");
+  Engine::SceneObject* object = runtime.GetScene().Find(drivenName.empty() ? DefaultDrivenCar : drivenName);
+  auto* car = object ? object->GetComponent<Torvan::CarController>() : nullptr;
+  if (car && !car->CarControl()) DriveFromNamedInputs(*car);
   return true;
 }
 
-// Drives the player's car from the timeline, or from the devices when nothing else drives it
-// yet (until the game's own player controller takes it). False only for a broken timeline.
-bool ChooseDriver(Engine::Runtime& runtime, const PlayOptions& options, Engine::InputTimeline& timeline) {
-  if (!options.Input.empty()) {
-    Torvan::CarController* car = SceneHasPlayerInput() ? nullptr : FindDrivenCar(runtime, options.Driven, "play");
-    return (car || SceneHasPlayerInput()) && DriveFromTimeline(runtime, timeline, options.Input, car, "play");
-  }
-  Engine::SceneObject* object = runtime.GetScene().Find(options.Driven);
-  auto* car = object ? object->GetComponent<Torvan::CarController>() : nullptr;
-  if (car && !car->CarControl() && !SceneHasPlayerInput()) DriveFromNamedInputs(*car);
-  return true;
+// What a replay checks and takes over.
+std::map<std::string, std::string> RecordingHeader(const Engine::Runtime& runtime, const PlayOptions& options,
+                                                   const std::string& drivenName) {
+  std::map<std::string, std::string> header = {{"program", fmt::format("torvan {}", ProgramVersion)},
+                                               {"scene", runtime.ActiveSceneName()},
+                                               {"seed", std::to_string(options.Seed)},
+                                               {"content", ContentHash(options.Content)},
+                                               {"mobile", options.Mobile ? "true" : "false"}};
+  if (!drivenName.empty()) header["drive"] = drivenName;
+  return header;
 }
 
 // The other frontend pieces, each present once its backend is built.
@@ -147,6 +159,7 @@ int Play(const PlayOptions& options) {
   Torvan::RegisterGameTypes();
   EngineBackends::PlayOptions loopOptions;
   if (!ValidOptions(options) || !ScreenshotRequests(options, loopOptions.Screenshots)) return 2;
+  if (!CheckContentFolder(options.Content, "play")) return 1;
   loopOptions.Frames = options.Frames;
   loopOptions.FrameDt = options.FrameDt;
 
@@ -168,20 +181,22 @@ int Play(const PlayOptions& options) {
   const std::string scene = options.Scene.empty() ? DefaultScene(runtime) : options.Scene;
   if (!LoadRequestedScene(runtime, scene)) return 1;
   Engine::InputTimeline timeline;
-  if (!ChooseDriver(runtime, options, timeline)) return 1;
+  if (!options.Input.empty() && !LoadTimeline(timeline, options.Input, options.Content, "play")) return 1;
+  std::string drivenName;
+  if (!DrivenName(timeline, options.Driven, drivenName, "play")) return 1;
+  DrivenCar driven(runtime, drivenName);
+  if (!ChooseDriver(runtime, options, drivenName, timeline, driven)) return 1;
+  runtime.AddSystem(driven);
 
   auto frontend = std::make_unique<Frontend>();
   EngineBackends::PlayLoop loop;
   frontend->Attach(runtime, options.Content, !options.Input.empty(), loop.Hooks);
   Engine::InputRecorder recorder;
-  const std::map<std::string, std::string> header = {{"program", fmt::format("torvan {}", ProgramVersion)},
-                                                     {"scene", runtime.ActiveSceneName()},
-                                                     {"seed", std::to_string(options.Seed)},
-                                                     {"content", ContentHash(options.Content)},
-                                                     {"mobile", options.Mobile ? "true" : "false"}};
+  const std::map<std::string, std::string> header = RecordingHeader(runtime, options, drivenName);
   if (!options.Record.empty()) runtime.GetInput().AddSource(recorder);
   int result = loop.Run(runtime, window, loopOptions, windowSettings);
   frontend->Detach(runtime);
+  runtime.RemoveSystem(driven);
   if (!options.Input.empty()) runtime.GetInput().RemoveSource(timeline);
   if (!options.Record.empty()) {
     runtime.GetInput().RemoveSource(recorder);

@@ -1,7 +1,12 @@
 #include "ScriptedDrive.h"
 
+#include <charconv>
+
+#include <fmt/format.h>
+
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputBindings.h"
 #include "Engine/Scene/SceneObject.h"
 #include "ContentHash.h"
 #include "TimelineDriver.h"
@@ -10,9 +15,30 @@
 
 namespace TorvanApp {
 
+bool CheckContentFolder(const std::filesystem::path& content, std::string_view command) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(content, ec)) {
+    Engine::Log::Error("{}: the content folder \"{}\" does not exist", command, content.generic_string());
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(content / "scenes.json", ec)) {
+    Engine::Log::Error("{}: \"{}\" is not a content folder: it has no scenes.json", command, content.generic_string());
+    return false;
+  }
+  return true;
+}
+
 bool LoadRequestedScene(Engine::Runtime& runtime, const std::string& scene) {
   const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
-  return byIndex ? runtime.LoadScene(std::stoi(scene)) : runtime.LoadScene(scene);
+  if (!byIndex) return runtime.LoadScene(scene);
+  int index = -1;
+  const auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+  if (ec != std::errc() || end != scene.data() + scene.size()) {
+    Engine::Log::Error("scene index {} is outside the scene list (0..{})", scene,
+                       static_cast<int>(runtime.Scenes().Entries().size()) - 1);
+    return false;
+  }
+  return runtime.LoadScene(index);
 }
 
 Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string& name, std::string_view command) {
@@ -31,9 +57,18 @@ bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& 
     Engine::Log::Error("{}", error);
     return false;
   }
-  // A replay on other content would drift silently; refuse it instead.
+  // What a replay checks and takes over; a recording without it would drift without a word.
+  std::string missing;
+  for (const char* field : {"content", "scene", "seed"}) {
+    if (!timeline.Header.contains(field)) missing += fmt::format("{}\"{}\"", missing.empty() ? "" : ", ", field);
+  }
+  if (timeline.Recorded && !missing.empty()) {
+    Engine::Log::Error("{}: {} is a recording (it lists its frames) without its header: no {}; not replaying it",
+                       command, file.string(), missing);
+    return false;
+  }
   const auto recorded = timeline.Header.find("content");
-  if (recorded == timeline.Header.end()) return true;
+  if (recorded == timeline.Header.end()) return true;  // a script written by hand
   const std::string here = ContentHash(contentRoot);
   if (recorded->second == here) return true;
   Engine::Log::Error("{}: {} was recorded with other content ({}, this is {}); not replaying it", command,
@@ -41,11 +76,37 @@ bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& 
   return false;
 }
 
+bool DrivenName(const Engine::InputTimeline& timeline, const std::string& given, std::string& name,
+                std::string_view command) {
+  const auto recorded = timeline.Header.find("drive");
+  name = given;
+  if (recorded == timeline.Header.end()) return true;
+  if (given.empty()) {
+    name = recorded->second;
+    return true;
+  }
+  if (given == recorded->second) return true;
+  Engine::Log::Error("{}: the timeline was recorded driving \"{}\", not \"{}\"", command, recorded->second, given);
+  return false;
+}
+
+const Engine::InputBindings* ContentBindings(Engine::AssetStore& assets) {
+  constexpr std::string_view name = "input/bindings";
+  if (auto* loaded = dynamic_cast<Engine::InputBindings*>(assets.Find(name))) return loaded;
+  std::filesystem::path file;
+  std::string error;
+  std::error_code ec;
+  if (assets.ResolvePath(name, file, error) && std::filesystem::is_regular_file(file, ec)) {
+    return assets.Load<Engine::InputBindings>(name);
+  }
+  // Content without a bindings file plays with the built-in keys, as the window does.
+  return static_cast<Engine::InputBindings*>(assets.Add(std::string(name), std::make_unique<Engine::InputBindings>()));
+}
+
 bool SceneHasPlayerInput() { return Torvan::GameController::Instance() != nullptr; }
 
 bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,
                        Torvan::CarController* car, std::string_view command) {
-  if (!LoadTimeline(timeline, file, runtime.Settings().ContentRoot, command)) return false;
   // A timeline made for another scene would drive blind: refuse it rather than desynchronise.
   const auto scene = timeline.Header.find("scene");
   if (scene != timeline.Header.end() && scene->second != runtime.ActiveSceneName()) {
@@ -58,6 +119,7 @@ bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline
                        runtime.ActiveSceneName());
     return false;
   }
+  timeline.UseBindings(ContentBindings(runtime.Assets()));
   runtime.GetInput().AddSource(timeline);
   if (!SceneHasPlayerInput()) DriveFromNamedInputs(*car);
   return true;

@@ -8,11 +8,19 @@
 #include "Engine/Input/InputTimeline.h"
 #include "Engine/Runtime.h"
 
+namespace Engine {
+class InputBindings;
+}
+
 namespace Torvan {
 class CarController;
 }
 
 namespace TorvanApp {
+
+/// True when `content` is a folder with a scene list; else false with one error line, prefixed by
+/// `command`, saying whether the folder is missing or has no scenes.json.
+bool CheckContentFolder(const std::filesystem::path& content, std::string_view command);
 
 /// Loads a scene by its name, or by its index when `scene` is all digits. False (with the
 /// runtime's error line) for an unknown one.
@@ -23,13 +31,25 @@ bool LoadRequestedScene(Engine::Runtime& runtime, const std::string& scene);
 Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string& name, std::string_view command);
 
 /// Loads `file` into `timeline`; refuses, with one error line prefixed by `command`, a file that
-/// cannot be read or a recording made with other content (its "content" header).
+/// cannot be read, a recording (a timeline with frame times) without the "content", "scene" and
+/// "seed" of its header, or one made with other content. A timeline written by hand needs no header.
 bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& file,
                   const std::filesystem::path& contentRoot, std::string_view command);
 
-/// Loads `file` as LoadTimeline does, refuses a timeline recorded on another scene, then adds it
-/// as an input source. When the scene has a game controller, its player input reads the named
-/// inputs; otherwise `car` (which must then be given) gets a TimelineDriver that reads them.
+/// The car to drive: `given` (--drive), else the car a recording was made driving (its "drive"
+/// header), else "" (the game's choice). False with one error line, prefixed by `command`, when
+/// both name a car and they differ.
+bool DrivenName(const Engine::InputTimeline& timeline, const std::string& given, std::string& name,
+                std::string_view command);
+
+/// The content's key bindings ("input/bindings"), or the built-in ones when the content has no
+/// such file; owned by `assets`. nullptr only when the file is broken beyond reading (one error line).
+const Engine::InputBindings* ContentBindings(Engine::AssetStore& assets);
+
+/// Takes `timeline`, loaded from `file` by LoadTimeline, refuses it when it was recorded on
+/// another scene, then adds it as an input source whose keys act through ContentBindings. When
+/// the scene has a game controller, its player input reads the named inputs; otherwise `car`
+/// (which must then be given) gets a TimelineDriver that reads them.
 /// False with one error line (prefixed by `command`) and nothing changed on failure. The caller
 /// keeps `timeline` alive until it removes it from the runtime's input.
 bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,

@@ -112,6 +112,9 @@ class CarController : public VehicleController {
   float TargetRPM() const { return _TargetRPM; }
   /// About -1..1: how hard the engine pulls towards its target; 0 while the limiter is engaged.
   float EngineLoad() const { return _EngineLoad; }
+  /// The rev limiter is engaged: from the step EngineRPM reaches Engine.CutOffRPM until
+  /// Engine.CutOffTime has run out.
+  bool InCutOff() const { return _InCutOff; }
   float MaxRPM() const { return Engine.MaxRPM; }
   float MinRPM() const { return Engine.MinRPM; }
   /// 0..1, effective throttle: pedal × EngineHealth.

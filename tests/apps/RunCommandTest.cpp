@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,28 @@ std::string ReadFile(const fs::path& file) {
   return text.str();
 }
 
+// A telemetry file as rows of fields; the fields written here never hold commas.
+std::vector<std::vector<std::string>> ReadCsv(const fs::path& file) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(ReadFile(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string>& row = rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) row.push_back(field);
+    if (!line.empty() && line.back() == ',') row.emplace_back();
+  }
+  return rows;
+}
+
+// What a timeline drive left in its telemetry: rows, top speed and every event noted.
+struct Drive {
+  int ExitCode = -1;
+  std::string Printed;
+  std::size_t Rows = 0;
+  float TopSpeed = 0;  // m/s
+  std::string Events;  // each row's events, "|"-joined
+};
+
 class RunCommandTest : public testing::Test {
  protected:
   RunCommandTest() : _Dir(fs::temp_directory_path() / fs::path("torvan-run-" + std::to_string(::getpid()))) {
@@ -34,13 +59,41 @@ class RunCommandTest : public testing::Test {
 
   // Runs the test track with a timeline and returns what the program printed.
   std::string RunTrack(const fs::path& timeline, const fs::path& csv, int& exitCode) {
-    TorvanApp::RunOptions options;
-    options.Content = TorvanTest::ContentRoot();
-    options.Scene = "testtrack";
-    options.Seconds = 4;
+    TorvanApp::RunOptions options = Track();
     options.Input = timeline;
     options.Telemetry = csv;
     options.Hash = true;
+    return RunPrinting(options, exitCode);
+  }
+
+  static TorvanApp::RunOptions Track(float seconds = 4) {
+    TorvanApp::RunOptions options;
+    options.Content = TorvanTest::ContentRoot();
+    options.Scene = "testtrack";
+    options.Seconds = seconds;
+    return options;
+  }
+
+  // Runs `scene` for `seconds` with a timeline of `events`, telemetry on the car named `driven`.
+  Drive DriveScene(const char* scene, const std::string& events, const std::string& driven = "", float seconds = 3) {
+    TorvanApp::RunOptions options = Track(seconds);
+    options.Scene = scene;
+    options.Driven = driven;
+    options.Input = Write("drive.json", R"({"events": )" + events + "}");
+    options.Telemetry = _Dir / "drive.csv";
+    Drive drive;
+    drive.Printed = RunPrinting(options, drive.ExitCode);
+    const auto rows = ReadCsv(options.Telemetry);
+    if (rows.empty()) return drive;
+    drive.Rows = rows.size() - 1;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      drive.TopSpeed = std::max(drive.TopSpeed, std::stof(rows[i][1]));
+      if (!rows[i].back().empty() && rows[i].size() == rows[0].size()) drive.Events += rows[i].back() + "|";
+    }
+    return drive;
+  }
+
+  static std::string RunPrinting(const TorvanApp::RunOptions& options, int& exitCode) {
     testing::internal::CaptureStdout();
     exitCode = TorvanApp::Run(options);
     return testing::internal::GetCapturedStdout();
@@ -110,6 +163,138 @@ TEST_F(RunCommandTest, ARecordingReplaysExactlyItsOwnFrames) {
   EXPECT_EQ(exitCode, 0) << printed;
   EXPECT_NE(printed.find("frames: 4\n"), std::string::npos) << printed;
   EXPECT_NE(printed.find("fixed steps: 5\n"), std::string::npos) << "0.1 s of frames, whatever --seconds says";
+}
+
+TEST_F(RunCommandTest, ARecordingWithoutItsHeaderIsRefusedWhileAHandTimelineRuns) {
+  const std::string content = TorvanApp::ContentHash(TorvanTest::ContentRoot());
+  const struct {
+    std::string Text;
+    int ExitCode;
+    const char* Expected;
+  } cases[] = {
+      {R"({"frames": [0.02, 0.02], "events": []})", 1,
+       "is a recording (it lists its frames) without its header: no \"content\", \"scene\", \"seed\""},
+      {R"({"content": ")" + content + R"(", "frames": [0.02], "events": []})", 1, "without its header: no \"scene\""},
+      {R"({"events": [{"t": 0, "set": {"Vertical": 1}}]})", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    _Log.Clear();
+    int exitCode = -1;
+    RunTrack(Write("timeline.json", c.Text), {}, exitCode);
+    EXPECT_EQ(exitCode, c.ExitCode) << c.Text;
+    if (!c.Expected) {
+      EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors()[0];
+      continue;
+    }
+    ASSERT_EQ(_Log.Errors().size(), 1u) << c.Text;
+    EXPECT_TRUE(_Log.HasError(c.Expected)) << _Log.Errors()[0];
+  }
+}
+
+TEST_F(RunCommandTest, InFreeDriveTheTimelineDrivesTheCarNamedByDrive) {
+  const Drive drive = DriveScene("freedrive", R"([{"t": 0, "set": {"Vertical": 1}}])", "Hatchback");
+  ASSERT_EQ(drive.ExitCode, 0) << drive.Printed;
+  EXPECT_NE(drive.Printed.find("player car \"Hatchback\""), std::string::npos) << drive.Printed;
+  EXPECT_GT(drive.TopSpeed, 3.0f) << "the telemetry of the named car shows it driving";
+}
+
+TEST_F(RunCommandTest, ARecordingReplaysWithTheCarItWasRecordedDriving) {
+  const std::string content = TorvanApp::ContentHash(TorvanTest::ContentRoot());
+  const fs::path recording = Write("session.json", R"({"content": ")" + content + R"(", "scene": "freedrive",
+      "seed": "1", "drive": "Pickup", "frames": [0.02, 0.02, 0.02], "events": [{"t": 0, "set": {"Vertical": 1}}]})");
+  const struct {
+    const char* Driven;
+    int ExitCode;
+    const char* Expected;
+  } cases[] = {{"", 0, nullptr}, {"Pickup", 0, nullptr}, {"Hatchback", 1, "recorded driving \"Pickup\", not \"Hatchback\""}};
+  for (const auto& c : cases) {
+    _Log.Clear();
+    TorvanApp::RunOptions options = Track();
+    options.Scene = "freedrive";
+    options.Input = recording;
+    options.Driven = c.Driven;
+    int exitCode = -1;
+    const std::string printed = RunPrinting(options, exitCode);
+    EXPECT_EQ(exitCode, c.ExitCode) << c.Driven;
+    if (c.Expected) {
+      EXPECT_TRUE(_Log.HasError(c.Expected)) << c.Driven;
+    } else {
+      EXPECT_NE(printed.find("player car \"Pickup\""), std::string::npos) << c.Driven << printed;
+    }
+  }
+}
+
+TEST_F(RunCommandTest, TimelineKeysActAsInTheWindowAndTheTelemetryFollowsTheCar) {
+  const struct {
+    const char* Scene;
+    const char* Events;
+    const char* Expected;  // in the events column
+  } cases[] = {
+      {"testtrack", R"([{"t": 0, "set": {"Key.W": 1}}])", ""},  // W is throttle through its binding
+      {"freedrive", R"([{"t": 0, "set": {"Key.W": 1}}])", ""},
+      {"testtrack", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.R": 1}}])", "reset"},
+      {"freedrive", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.R": 1}}])", "reset"},
+      {"freedrive", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.N": 1}}])", "switch Hatchback"},
+      {"freedrive", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.F2": 1}}])", "rebuild Sports"},
+      {"freedrive", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.F3": 1}}])", "restart Player"},
+  };
+  for (const auto& c : cases) {
+    const Drive drive = DriveScene(c.Scene, c.Events);
+    ASSERT_EQ(drive.ExitCode, 0) << c.Events << drive.Printed;
+    EXPECT_EQ(drive.Rows, 150u) << c.Scene << " " << c.Events << ": a row for every step, whatever car it is";
+    EXPECT_GT(drive.TopSpeed, 3.0f) << c.Scene << " " << c.Events;
+    EXPECT_NE(drive.Events.find(c.Expected), std::string::npos) << c.Events << " gave " << drive.Events;
+  }
+}
+
+TEST_F(RunCommandTest, TelemetryKeepsItsColumnsFirstAndAddsBodyWheelAndEventColumns) {
+  // The untagged hatchback of the test track, steered left into its neighbours.
+  const Drive drive = DriveScene("testtrack", R"([{"t": 0, "set": {"Vertical": 1, "Horizontal": -1}}])", "Hatchback");
+  ASSERT_EQ(drive.ExitCode, 0) << drive.Printed;
+  const std::string csv = ReadFile(_Dir / "drive.csv");
+  const std::string firstLine = csv.substr(0, csv.find('\n'));
+  EXPECT_EQ(firstLine.rfind("time,speed_ms,speed_kmh,EngineRPM,CurrentGear,throttle_pedal,throttle,brake_pedal,brake,"
+                            "CurrentSteerAngle,VelocityAngle,wheel0_forward_slip,wheel0_sideways_slip,wheel0_grounded,",
+                            0),
+            0u);
+  for (const char* column : {",CurrentTurbo,position_x,position_y,position_z,heading,yaw_rate,pitch,roll,wheel0_rpm,",
+                             ",wheel3_ground,wheel3_CurrentBrakeTorque,InHandBrake,InChangeGear,InCutOff,EngineLoad,"
+                             "EngineHealth,events"}) {
+    EXPECT_NE(firstLine.find(column), std::string::npos) << column;
+  }
+  EXPECT_NE(csv.find(",Asphalt,"), std::string::npos) << "each wheel's ground by name";
+  EXPECT_NE(drive.Events.find("collision "), std::string::npos) << drive.Events;
+  EXPECT_NE(drive.Events.find(" m/s with Pickup"), std::string::npos) << drive.Events;
+}
+
+TEST_F(RunCommandTest, ASceneIndexTooLargeForAnIntIsOneErrorLine) {
+  TorvanApp::RunOptions options = Track();
+  options.Scene = "99999999999";
+  int exitCode = 0;
+  RunPrinting(options, exitCode);
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_TRUE(_Log.HasError("scene index 99999999999 is outside the scene list")) << _Log.Errors()[0];
+}
+
+TEST_F(RunCommandTest, AMissingContentFolderIsReportedAsMissingNotAsAnUnknownScene) {
+  const struct {
+    fs::path Content;
+    const char* Expected;
+  } cases[] = {
+      {_Dir / "no-such-folder", "no-such-folder\" does not exist"},
+      {_Dir, "is not a content folder: it has no scenes.json"},
+  };
+  for (const auto& c : cases) {
+    _Log.Clear();
+    TorvanApp::RunOptions options = Track();
+    options.Content = c.Content;
+    int exitCode = 0;
+    RunPrinting(options, exitCode);
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(_Log.Errors().size(), 1u) << c.Expected;
+    EXPECT_TRUE(_Log.HasError(c.Expected)) << _Log.Errors()[0];
+  }
 }
 
 }  // namespace

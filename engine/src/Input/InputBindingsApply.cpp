@@ -41,6 +41,10 @@ float ControlValue(const ControllerState& pad, const ControlRef& control, const 
   return control.Negated ? -value : value;
 }
 
+bool AnyKeyHeld(const Input& input, const std::vector<Key>& keys) {
+  return std::any_of(keys.begin(), keys.end(), [&](Key k) { return input.GetKey(k); });
+}
+
 }  // namespace
 
 const ControllerTuning& InputBindings::TuningFor(const ControllerState& controller) const {
@@ -52,11 +56,19 @@ const ControllerTuning& InputBindings::TuningFor(const ControllerState& controll
 }
 
 float InputBindings::KeyboardAxis(const Input& input, const Resolved& binding) const {
-  const auto any = [&](const std::vector<Key>& keys) {
-    return std::any_of(keys.begin(), keys.end(), [&](Key k) { return input.GetKey(k); });
-  };
-  const float value = (any(binding.Keys) ? 1.0f : 0.0f) - (any(binding.NegativeKeys) ? 1.0f : 0.0f);
+  const float value =
+      (AnyKeyHeld(input, binding.Keys) ? 1.0f : 0.0f) - (AnyKeyHeld(input, binding.NegativeKeys) ? 1.0f : 0.0f);
   return std::clamp(value * Keyboard.Sensitivity, -1.0f, 1.0f);
+}
+
+std::vector<std::pair<std::string_view, float>> InputBindings::KeyValues(const Input& input) const {
+  std::vector<std::pair<std::string_view, float>> values;
+  values.reserve(_Resolved.size());
+  for (const Resolved& binding : _Resolved) {
+    const float value = binding.IsAxis ? KeyboardAxis(input, binding) : (AnyKeyHeld(input, binding.Keys) ? 1.0f : 0.0f);
+    values.emplace_back(binding.Name, value);
+  }
+  return values;
 }
 
 void InputBindings::Apply(Input& input) const {
@@ -77,7 +89,7 @@ void InputBindings::Apply(Input& input) const {
       input.SetAxis(binding.Name, best);
       continue;
     }
-    bool held = std::any_of(binding.Keys.begin(), binding.Keys.end(), [&](Key k) { return input.GetKey(k); });
+    bool held = AnyKeyHeld(input, binding.Keys);
     for (std::size_t p = 0; p < pads.size() && !held; ++p) {
       for (const ControlRef& c : binding.Controls) held = held || ControlValue(pads[p], c, *tunings[p]) >= ButtonThreshold;
     }

@@ -8,7 +8,10 @@
 #include <sstream>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
+
+#include "Engine/Input/InputBindings.h"
 
 namespace Engine {
 
@@ -81,6 +84,21 @@ bool ParseChannel(std::string_view name, Channel& channel, std::string& why) {
   return true;
 }
 
+// Only the inputs the game defined reach anything; with none defined every name is taken.
+bool CheckNamedInput(std::string_view name, std::string& why) {
+  const std::vector<std::string>& known = InputBindings::InputNames();
+  if (known.empty() || std::find(known.begin(), known.end(), name) != known.end()) return true;
+  why = fmt::format("unknown input \"{}\" (the inputs are {}; devices are Key.NAME, Mouse.X/Y/Left/Right/Middle, "
+                    "Touch0..{}.X/Y/Down)",
+                    name, fmt::join(known, ", "), InputTimeline::MaxFingers - 1);
+  return false;
+}
+
+void WriteNamed(Input& input, std::string_view name, float value) {
+  input.SetAxis(name, value);
+  input.SetButton(name, value != 0.0f);
+}
+
 }  // namespace
 
 bool InputTimeline::Load(const std::filesystem::path& file, std::string& error) {
@@ -99,6 +117,7 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, st
   Events.clear();
   _Next = 0;
   _Fingers = {};
+  _Named.clear();
   const nlohmann::json root = nlohmann::json::parse(text, nullptr, false, true);
   if (root.is_discarded() || !root.is_object()) {
     error = fmt::format("{}: not a JSON object", source);
@@ -134,7 +153,7 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, st
       }
       Channel channel;
       std::string why;
-      if (!ParseChannel(name, channel, why)) {
+      if (!ParseChannel(name, channel, why) || (channel.Target == Channel::Kind::Named && !CheckNamedInput(name, why))) {
         error = fmt::format("{}: events[{}].set.{}: {}", source, i, name, why);
         return false;
       }
@@ -149,7 +168,8 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, st
 bool InputTimeline::ParseFrames(const nlohmann::json& root, const std::string& source, std::string& error) {
   FrameTimes.clear();
   const auto frames = root.find("frames");
-  if (frames == root.end()) return true;
+  Recorded = frames != root.end();
+  if (!Recorded) return true;
   if (!frames->is_array()) {
     error = fmt::format("{}: \"frames\" must be a list of frame times", source);
     return false;
@@ -173,6 +193,15 @@ void InputTimeline::Poll(Input& input, const Time& time) {
     ApplyFingers(input);
     ++_Next;
   }
+  if (_Bindings) ApplyBoundKeys(input);
+}
+
+void InputTimeline::ApplyBoundKeys(Input& input) const {
+  for (const auto& [name, keys] : _Bindings->KeyValues(input)) {
+    const auto own = _Named.find(name);
+    const float mine = own == _Named.end() ? 0.0f : own->second;
+    WriteNamed(input, name, std::abs(keys) > std::abs(mine) ? keys : mine);
+  }
 }
 
 void InputTimeline::Apply(Input& input, const std::string& name, float value) {
@@ -182,8 +211,8 @@ void InputTimeline::Apply(Input& input, const std::string& name, float value) {
   Finger& finger = _Fingers[static_cast<std::size_t>(channel.Finger)];
   switch (channel.Target) {
     case Channel::Kind::Named:
-      input.SetAxis(name, value);
-      input.SetButton(name, value != 0.0f);
+      _Named[name] = value;
+      WriteNamed(input, name, value);
       break;
     case Channel::Kind::Key: input.SetKey(channel.KeyValue, value != 0.0f); break;
     case Channel::Kind::MouseX: input.SetMousePosition({value, input.MousePosition().y}); break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputBindings.h"
 #include "Engine/Input/InputRecorder.h"
 #include "Engine/Input/InputTimeline.h"
 #include "SceneFixture.h"
@@ -69,6 +70,58 @@ TEST_F(InputRecorderTest, ARecordedSessionReplaysFrameByFrame) {
   for (std::size_t frame = 0; frame < frameTimes.size(); ++frame) {
     RuntimeRef().Frame(replay.FrameTimes[frame]);
     EXPECT_EQ(Take(again), live[frame]) << "frame " << frame;
+  }
+  again.RemoveSource(replay);
+}
+
+// Keys and a pad through the bindings, as the window's devices feed them: keys and pad disagree
+// on some frames, so the recorded named values are not what the keys alone make.
+class BoundDevice final : public InputSource {
+ public:
+  void Poll(Input& input, const Time& /*time*/) override {
+    ++Frame;
+    input.SetKey(Key::W, Frame >= 2 && Frame <= 4);
+    input.SetKey(Key::S, Frame >= 3 && Frame <= 6);
+    input.SetKey(Key::R, Frame == 5);
+    ControllerState pad;
+    pad.Axes[static_cast<std::size_t>(ControllerAxis::LeftTrigger)] = Frame == 4 || Frame == 7 ? 1.0f : 0.0f;
+    pad.Buttons[static_cast<std::size_t>(ControllerButton::Back)] = Frame == 8;
+    input.SetControllers({pad});
+    Bindings.Apply(input);
+  }
+  InputBindings Bindings;
+  int Frame = 0;
+};
+
+TEST_F(InputRecorderTest, AReplayWhoseKeysActThroughTheBindingsSeesWhatTheDevicesGave) {
+  BoundDevice device;
+  InputRecorder recorder;
+  Input& input = RuntimeRef().GetInput();
+  input.AddSource(device);
+  input.AddSource(recorder);
+  struct Seen {
+    float Vertical;
+    bool ResetDown;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> live;
+  for (int frame = 0; frame < 10; ++frame) {
+    RuntimeRef().Frame(0.02f);
+    live.push_back({input.GetAxis("Vertical"), input.GetButtonDown("ResetCar")});
+  }
+  input.RemoveSource(device);
+  input.RemoveSource(recorder);
+
+  Restart();
+  InputTimeline replay;
+  std::string error;
+  ASSERT_TRUE(replay.Parse(recorder.ToJson({}), "recorded", error)) << error;
+  replay.UseBindings(&device.Bindings);
+  Input& again = RuntimeRef().GetInput();
+  again.AddSource(replay);
+  for (std::size_t frame = 0; frame < live.size(); ++frame) {
+    RuntimeRef().Frame(0.02f);
+    EXPECT_EQ((Seen{again.GetAxis("Vertical"), again.GetButtonDown("ResetCar")}), live[frame]) << "frame " << frame;
   }
   again.RemoveSource(replay);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Input/Input.h"
+#include "Engine/Input/InputBindings.h"
 #include "Engine/Input/InputTimeline.h"
 #include "SceneFixture.h"
 
@@ -76,6 +77,43 @@ TEST_F(InputTimelineTest, ScriptsKeysMouseAndTouches) {
   EXPECT_TRUE(input.GetMouseButton(MouseButton::Left));
 }
 
+TEST_F(InputTimelineTest, KeysItPressesDriveTheNamedInputsThroughTheBindings) {
+  const InputBindings bindings;  // the game's defaults: W / S push "Vertical", Space "HandBrake", R "ResetCar"
+  const struct {
+    const char* Events;
+    float Vertical;
+    bool HandBrake;
+    int ResetCarDowns;
+  } cases[] = {
+      {R"([{"t": 0, "set": {"Key.W": 1}}])", 1, false, 0},
+      {R"([{"t": 0, "set": {"Key.W": 1}}, {"t": 0.04, "set": {"Key.W": 0}}])", 0, false, 0},
+      {R"([{"t": 0, "set": {"Vertical": 0.5}}])", 0.5f, false, 0},
+      {R"([{"t": 0, "set": {"Vertical": 0.5, "Key.S": 1}}])", -1, false, 0},  // the keys push further
+      {R"([{"t": 0, "set": {"Vertical": -1, "Key.W": 1}}])", -1, false, 0},   // as far: the timeline's own
+      {R"([{"t": 0, "set": {"HandBrake": 1}}])", 0, true, 0},
+      {R"([{"t": 0, "set": {"Key.Space": 1}}])", 0, true, 0},
+      {R"([{"t": 0, "set": {"Key.R": 1}}])", 0, false, 1},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    InputTimeline timeline;
+    std::string error;
+    ASSERT_TRUE(timeline.Parse(std::string(R"({"events": )") + c.Events + "}", "inline", error)) << error;
+    timeline.UseBindings(&bindings);
+    Input& input = RuntimeRef().GetInput();
+    input.AddSource(timeline);
+    int resetDowns = 0;
+    for (int frame = 0; frame < 5; ++frame) {
+      RunFrames(1);
+      resetDowns += input.GetButtonDown("ResetCar") ? 1 : 0;
+    }
+    EXPECT_EQ(input.GetAxis("Vertical"), c.Vertical) << c.Events;
+    EXPECT_EQ(input.GetButton("HandBrake"), c.HandBrake) << c.Events;
+    EXPECT_EQ(resetDowns, c.ResetCarDowns) << c.Events;
+    input.RemoveSource(timeline);
+  }
+}
+
 TEST(InputTimelineParseTest, BadFilesAreOneLineNamingTheProblem) {
   const struct {
     const char* Text;
@@ -90,6 +128,9 @@ TEST(InputTimelineParseTest, BadFilesAreOneLineNamingTheProblem) {
       {R"({"events": [{"t": 0, "set": {"Touch10.X": 1}}]})", "events[0].set.Touch10.X: touch names are Touch0"},
       {R"({"events": [{"t": 0, "set": {"Touch0.Z": 1}}]})", "events[0].set.Touch0.Z: a touch has"},
       {R"({"events": [{"t": 0, "set": {"Mouse.Wheel": 1}}]})", "events[0].set.Mouse.Wheel: the mouse has"},
+      // A misspelt input name would otherwise drive nothing without a word.
+      {R"({"events": [{"t": 0, "set": {"vertical": 1}}]})",
+       "events[0].set.vertical: unknown input \"vertical\" (the inputs are Vertical, Horizontal, Pitch, NextGear"},
   };
   for (const auto& c : cases) {
     InputTimeline timeline;

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Engine/Data/Asset.h"
@@ -107,6 +108,11 @@ class InputBindings final : public Asset {
   /// SetAxis (the device pushing furthest wins), buttons through SetButton (any device holds
   /// it). Keyboard axes are not smoothed here; the game does that where it wants it.
   void Apply(Input& input) const;
+
+  /// What the held keys alone make of each named input, in InputNames order: an axis as Apply's
+  /// keyboard part (-1..1, scaled by Keyboard.Sensitivity), a button 1 while one of its keys is
+  /// held, else 0. The names live as long as these bindings.
+  std::vector<std::pair<std::string_view, float>> KeyValues(const Input& input) const;
 
   /// The tuning `controller` gets (first matching entry, else the built-in defaults).
   const ControllerTuning& TuningFor(const ControllerState& controller) const;
