@@ -183,7 +183,7 @@ TEST_F(RendererTest, GlassBlendsOverWhatIsBehindIt) {
   MeshRenderer& back = AddBox({0, 0, 10}, {2, 2, 1}, AddMaterial({0, 0, 0, 1}));
   back.SetEmissionOverride({0, 0, 1, 1});
   Material& glass = AddMaterial({1, 0, 0, 0.5f});
-  glass.Transparent = true;
+  glass.Blend = BlendMode::Alpha;
   glass.Smoothness = 0;
   AddBox({0, 0, 6}, {0.5f, 0.5f, 0.1f}, glass);
   const Image image = Render();
