@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include <glm/gtc/type_precision.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/type_precision.hpp>
 
 #include "Engine/Render/RenderWorld.h"
 #include "Engine/Render/Texture.h"
@@ -59,8 +59,8 @@ class RendererEffectsTest : public RendererFixture {
 
 void ExpectColour(const glm::vec3& got, const glm::vec3& want, const char* what) {
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(got[i], want[i], Tolerance) << what << ", channel " << i << ": got " << got.r << " " << got.g << " "
-                                            << got.b;
+    EXPECT_NEAR(got[i], want[i], Tolerance)
+        << what << ", channel " << i << ": got " << got.r << " " << got.g << " " << got.b;
   }
 }
 

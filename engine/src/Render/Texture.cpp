@@ -101,8 +101,9 @@ void Texture::Decode() {
     return;
   }
   if (width < 1 || height < 1 || width > Limits::MaxFileSize || height > Limits::MaxFileSize) {
-    Log::Error("Texture \"{}\": File \"{}\" is {}x{} px, beyond the {} px a side a texture holds; the texture is plain white",
-               Name, File, width, height, Limits::MaxFileSize);
+    Log::Error(
+        "Texture \"{}\": File \"{}\" is {}x{} px, beyond the {} px a side a texture holds; the texture is plain white",
+        Name, File, width, height, Limits::MaxFileSize);
     return;
   }
   std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load(path.string().c_str(), &width, &height, &channels, 4));
@@ -120,9 +121,10 @@ void Texture::Decode() {
 bool Texture::SetPixels(std::vector<std::uint8_t> rgba, int width, int height) {
   const bool sized = width >= 1 && height >= 1 && width <= Limits::MaxFileSize && height <= Limits::MaxFileSize;
   if (!sized || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-    Log::Error("Texture \"{}\": pixels refused: {} bytes for {}x{} px (each side 1..{}, 4 bytes a pixel); the "
-               "texture is unchanged",
-               Name, rgba.size(), width, height, Limits::MaxFileSize);
+    Log::Error(
+        "Texture \"{}\": pixels refused: {} bytes for {}x{} px (each side 1..{}, 4 bytes a pixel); the "
+        "texture is unchanged",
+        Name, rgba.size(), width, height, Limits::MaxFileSize);
     return false;
   }
   _Pixels = std::move(rgba);

@@ -32,9 +32,7 @@ struct Pixel {
 };
 
 // u, v in 0..1 at pixel centres.
-Pixel SoftParticle(glm::vec2 uv, float softness) {
-  return {1, SoftEdge(glm::length(uv * 2.0f - 1.0f), softness)};
-}
+Pixel SoftParticle(glm::vec2 uv, float softness) { return {1, SoftEdge(glm::length(uv * 2.0f - 1.0f), softness)}; }
 
 // A lumpy puff: the edge wobbles and the inside is mottled, both from seeded noise.
 Pixel SmokePuff(glm::vec2 uv, float softness, float offset) {

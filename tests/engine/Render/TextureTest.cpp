@@ -22,12 +22,14 @@ class TextureTest : public TorvanTest::SceneTest {
     return RuntimeRef().Assets().Load<Texture>(name);
   }
 
-  /// An uncompressed 32-bit TGA stored top row first; `rgba` is top row first too.
+  /// A TGA file of `width` × `height` (each below 256) pixels; `rgba` is top row first.
   void WriteTga(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba) {
     std::filesystem::create_directories((_Content / name).parent_path());
     std::ofstream out(_Content / name, std::ios::binary);
-    const std::uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(width), 0,
-                                     static_cast<std::uint8_t>(height), 0, 32, 0x28};
+    const auto w = static_cast<std::uint8_t>(width);
+    const auto h = static_cast<std::uint8_t>(height);
+    // Uncompressed true colour, 32 bits a pixel, 8 of them alpha, top row first.
+    const std::uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, w, 0, h, 0, 32, 0x28};
     out.write(reinterpret_cast<const char*>(header), sizeof header);
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
       const char bgra[4] = {static_cast<char>(rgba[i + 2]), static_cast<char>(rgba[i + 1]), static_cast<char>(rgba[i]),

@@ -137,7 +137,8 @@ bool EffectsPass::AddText(const Engine::TextDraw& text, const FrameView& view) {
   const float scale = text.Size / font->FontSize;  // m per atlas pixel
   float width = 0;
   for (const char c : text.Text) {
-    if (const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(static_cast<unsigned char>(c)))) width += g->AdvanceX;
+    if (const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(static_cast<unsigned char>(c))))
+      width += g->AdvanceX;
   }
   float x = -width * 0.5f;
   const float top = font->FontSize * 0.5f;  // the line is centred on Position
@@ -145,7 +146,9 @@ bool EffectsPass::AddText(const Engine::TextDraw& text, const FrameView& view) {
   for (const char c : text.Text) {
     const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(static_cast<unsigned char>(c)));
     if (!g) continue;
-    const auto at = [&](float gx, float gy) { return text.Position + text.Rotation * (glm::vec3(x + gx, top - gy, 0) * scale); };
+    const auto at = [&](float gx, float gy) {
+      return text.Position + text.Rotation * (glm::vec3(x + gx, top - gy, 0) * scale);
+    };
     if (g->Visible) {
       const glm::vec3 corners[4] = {at(g->X0, g->Y1), at(g->X1, g->Y1), at(g->X1, g->Y0), at(g->X0, g->Y0)};
       const glm::vec3 shapes[4] = {

@@ -43,11 +43,11 @@ class Texture final : public Asset {
   /// is generated. Set together with Generator, the file wins (error line).
   std::string File;
   TextureGenerator Generator = TextureGenerator::None;  ///< picture of a texture without File
-  int Size = 64;         ///< px, edge of a generated square texture, 4..1024
+  int Size = 64;                                        ///< px, edge of a generated square texture, 4..1024
   /// 0..1: the share of a particle's or puff's radius, or of a tyre mark's half width, that
   /// fades out; 0 gives a hard edge.
   float Softness = 0.5f;
-  int Seed = 1;          ///< varies the noise of SmokePuff and TyreMark; the same seed, the same picture
+  int Seed = 1;  ///< varies the noise of SmokePuff and TyreMark; the same seed, the same picture
   /// Coordinates beyond 0..1 tile the picture (trail strips); otherwise the edge pixels stretch.
   bool Repeat = false;
 
