@@ -146,4 +146,24 @@ TEST_F(RendererEffectsTest, ATexturedTrailTilesAlongItsLength) {
   }
 }
 
+TEST_F(RendererEffectsTest, MeshesDrawWithTheirMaterialsTextureAndBlendMode) {
+  const glm::vec3 texturedAt{-2, 0, 8};
+  const glm::vec3 glowAt{2, 0, 8};
+  const glm::vec3 towardsCamera{0, 0, -0.6f};
+  const Image before = Render();
+  ASSERT_GT(before.Width, 0);
+  const glm::vec3 behindGlow = ColourAt(before, glowAt + towardsCamera);
+  // A white box under a green texture shows green.
+  Texture& green = HalfTexture({0, 255, 0, 255}, {0, 255, 0, 255});
+  AddBox(texturedAt, {1, 1, 1}, EffectMaterial(BlendMode::Opaque, {1, 1, 1, 1}, &green));
+  // An additive black box glowing red adds red to the wall and hides nothing of it.
+  AddBox(glowAt, {1, 1, 1}, EffectMaterial(BlendMode::Additive, {0, 0, 0, 1})).SetEmissionOverride({0.5f, 0, 0, 1});
+  const Image image = Render();
+  EXPECT_TRUE(Greenish(ColourAt(image, texturedAt + towardsCamera)));
+  const glm::vec3 seen = ColourAt(image, glowAt + towardsCamera);
+  EXPECT_GT(seen.r, behindGlow.r + 60);
+  EXPECT_NEAR(seen.g, behindGlow.g, 25);
+  EXPECT_NEAR(seen.b, behindGlow.b, 25);
+}
+
 }  // namespace
