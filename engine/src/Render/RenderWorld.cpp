@@ -14,7 +14,9 @@ namespace {
 
 bool FiniteColor(const glm::vec4& color) { return IsFinite(glm::vec3(color)) && IsFinite(color.a); }
 
-bool GoodPoint(const RibbonPoint& p) { return IsFinite(p.Position) && IsFinite(p.Width) && p.Width >= 0 && FiniteColor(p.Color); }
+bool GoodPoint(const RibbonPoint& p) {
+  return IsFinite(p.Position) && IsFinite(p.Width) && p.Width >= 0 && FiniteColor(p.Color);
+}
 
 template <class T>
 void AddOnce(std::vector<T*>& list, T& item) {

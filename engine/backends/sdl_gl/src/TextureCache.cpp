@@ -17,6 +17,8 @@ GLuint TextureCache::Get(const Engine::Texture& texture) {
 
 void TextureCache::Upload(const Engine::Texture& texture, Entry& entry) {
   if (entry.Id == 0) glGenTextures(1, &entry.Id);
+  // Unit 0 is the one every draw binds its own texture to, so nothing bound elsewhere is lost.
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, entry.Id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Row 0 is the image's top and lands at t = 0, which is where the draws put v = 0.
