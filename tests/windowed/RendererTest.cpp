@@ -1,117 +1,21 @@
 // The renderer's draw paths on a real GL context (Mesa under Xvfb in CI), checked by pixels.
 
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Engine/Render/Camera.h"
 #include "Engine/Render/Light.h"
-#include "Engine/Render/Material.h"
-#include "Engine/Render/MeshFilter.h"
-#include "Engine/Render/MeshGenerators.h"
-#include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/RenderWorld.h"
-#include "Engine/Runtime.h"
-#include "Engine/Scene/SceneObject.h"
-#include "EngineBackends/GlWindow.h"
-#include "EngineBackends/SceneRenderer.h"
-#include "EngineBackends/Screenshot.h"
-#include "Png.h"
-#include "Requires.h"
+#include "RendererFixture.h"
 
 using namespace Engine;
-using TorvanWindowedTest::Image;
-namespace fs = std::filesystem;
+using namespace TorvanWindowedTest;
 
 namespace {
 
-bool Reddish(const glm::vec3& c) { return c.r > 150 && c.g < 90 && c.b < 90; }
-bool Greenish(const glm::vec3& c) { return c.g > 150 && c.r < 90 && c.b < 90; }
-bool Blueish(const glm::vec3& c) { return c.b > 150 && c.r < 90 && c.g < 90; }
-float Luminance(const glm::vec3& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-
-class RendererTest : public testing::Test {
- protected:
-  void SetUp() override {
-    TORVAN_REQUIRE(EngineBackends::HasDisplay(), "no display to open a window on");
-    std::string why;
-    const bool opened = _Window.Open("renderer test", {320, 240, false, 1}, why);
-    TORVAN_REQUIRE(opened, why);
-    ASSERT_TRUE(_Renderer.Initialise());
-    _Folder = fs::temp_directory_path() / "torvan-windowed" / testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(_Folder);
-    fs::create_directories(_Folder);
-    RuntimeSettings settings;
-    settings.ContentRoot = _Folder;
-    settings.PreferencesFile = _Folder / "preferences.json";
-    _Runtime = std::make_unique<Runtime>(settings);
-  }
-  void TearDown() override {
-    _Runtime.reset();
-    std::error_code ec;
-    fs::remove_all(_Folder, ec);
-  }
-
-  Camera& AddCamera(const glm::vec3& position, const glm::vec3& euler) {
-    SceneObject& o = _Runtime->GetScene().CreateObject("Camera");
-    o.GetTransform().SetPosition(position);
-    o.GetTransform().SetEulerAngles(euler);
-    _Camera = o.AddComponent<Camera>();
-    return *_Camera;
-  }
-
-  Material& AddMaterial(const glm::vec4& color) {
-    _Materials.push_back(std::make_unique<Material>());
-    _Materials.back()->Color = color;
-    return *_Materials.back();
-  }
-
-  MeshRenderer& AddBox(const glm::vec3& position, const glm::vec3& size, Material& material) {
-    _Meshes.push_back(std::make_unique<Mesh>());
-    MakeBox(*_Meshes.back(), size, 1);
-    SceneObject& o = _Runtime->GetScene().CreateObject("Box");
-    o.GetTransform().SetPosition(position);
-    o.AddComponent<MeshFilter>()->SharedMesh = _Meshes.back().get();
-    auto* renderer = o.AddComponent<MeshRenderer>();
-    renderer->Materials.emplace_back(&material);
-    return *renderer;
-  }
-
-  // One frame of the runtime, drawn and read back through a PNG as players' screenshots are.
-  Image Render() {
-    _Runtime->Frame(1.0f / 60);
-    const glm::ivec2 size = _Window.DrawableSize();
-    _Renderer.Draw(_Runtime->Render(), size);
-    const fs::path file = _Folder / "frame.png";
-    EXPECT_TRUE(EngineBackends::WriteScreenshot(file, size));
-    return Image::Load(file);
-  }
-
-  glm::ivec2 PixelOf(const glm::vec3& world) const {
-    const glm::vec4 clip = _Camera->ProjectionMatrix() * _Camera->ViewMatrix() * glm::vec4(world, 1);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    const glm::ivec2 size = _Window.DrawableSize();
-    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * size.x), static_cast<int>((0.5f - ndc.y * 0.5f) * size.y)};
-  }
-
-  glm::vec3 ColourAt(const Image& image, const glm::vec3& world) const {
-    const glm::ivec2 p = PixelOf(world);
-    return image.At(p.x, p.y);
-  }
-
-  EngineBackends::GlWindow _Window;  // outlives the renderer's GL objects
-  EngineBackends::SceneRenderer _Renderer;
-  fs::path _Folder;
-  std::unique_ptr<Runtime> _Runtime;
-  Camera* _Camera = nullptr;
-  std::vector<std::unique_ptr<Material>> _Materials;
-  std::vector<std::unique_ptr<Mesh>> _Meshes;
-};
+using RendererTest = RendererFixture;
 
 TEST_F(RendererTest, MeshesShowTheirColourAndEmissionOverrideAndFollowEdits) {
   AddCamera({0, 0, 0}, {0, 0, 0});
@@ -183,7 +87,7 @@ TEST_F(RendererTest, GlassBlendsOverWhatIsBehindIt) {
   MeshRenderer& back = AddBox({0, 0, 10}, {2, 2, 1}, AddMaterial({0, 0, 0, 1}));
   back.SetEmissionOverride({0, 0, 1, 1});
   Material& glass = AddMaterial({1, 0, 0, 0.5f});
-  glass.Transparent = true;
+  glass.Blend = BlendMode::Alpha;
   glass.Smoothness = 0;
   AddBox({0, 0, 6}, {0.5f, 0.5f, 0.1f}, glass);
   const Image image = Render();

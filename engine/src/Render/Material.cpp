@@ -14,7 +14,8 @@ void Material::Reflect(FieldVisitor& v) {
   v.Visit("Emission", Emission);
   v.Visit("Metallic", Metallic);
   v.Visit("Smoothness", Smoothness);
-  v.Visit("Transparent", Transparent);
+  v.Visit("Blend", Blend);
+  v.Visit("Texture", Texture);
   v.Visit("GroundPattern", GroundPattern);
 }
 

@@ -7,6 +7,7 @@
 #include "Engine/Render/MeshGenerators.h"
 #include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/TextMesh.h"
+#include "Engine/Render/Texture.h"
 
 namespace Engine {
 
@@ -17,6 +18,7 @@ void RegisterRenderTypes() {
   registry.RegisterAsset<CylinderMesh>("CylinderMesh");
   registry.RegisterAsset<CarBodyMesh>("CarBodyMesh");
   registry.RegisterAsset<Material>("Material");
+  registry.RegisterAsset<Texture>("Texture");
   registry.RegisterComponent<MeshFilter>("MeshFilter");
   registry.RegisterComponent<MeshRenderer>("MeshRenderer");
   registry.RegisterComponent<Camera>("Camera");

@@ -14,6 +14,10 @@ namespace {
 
 bool FiniteColor(const glm::vec4& color) { return IsFinite(glm::vec3(color)) && IsFinite(color.a); }
 
+bool GoodPoint(const RibbonPoint& p) {
+  return IsFinite(p.Position) && IsFinite(p.Width) && p.Width >= 0 && FiniteColor(p.Color);
+}
+
 template <class T>
 void AddOnce(std::vector<T*>& list, T& item) {
   if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
@@ -42,6 +46,16 @@ void RenderWorld::Present() {
   PresentDraws();
 }
 
+void RenderWorld::RibbonList::Flip() {
+  Draws.Flip();
+  Runs.Flip();
+  Points.Flip();
+  const std::span<const RibbonPoint> pool = Points.Presented;
+  for (std::size_t i = 0; i < Draws.Presented.size(); ++i) {
+    Draws.Presented[i].Points = pool.subspan(Runs.Presented[i].First, Runs.Presented[i].Count);
+  }
+}
+
 void RenderWorld::PresentDraws() {
   _Billboards.Flip();
   _Ribbons.Flip();
@@ -59,29 +73,57 @@ void RenderWorld::PresentDraws() {
   _DroppedDraws = 0;
 }
 
-void RenderWorld::SubmitBillboard(const glm::vec3& position, float size, const glm::vec4& color) {
+void RenderWorld::SubmitBillboard(const glm::vec3& position, float size, const glm::vec4& color,
+                                  Material* material) {
   if (!IsFinite(position) || !IsFinite(size) || size < 0 || !FiniteColor(color)) {
     ++_DroppedDraws;
     return;
   }
-  _Billboards.Pending.push_back({position, size, color});
+  _Billboards.Pending.push_back({position, size, color, material});
+}
+
+void RenderWorld::SubmitRibbon(const RibbonRing& ring, Material* material, float tileLength) {
+  std::vector<RibbonPoint>& pool = _Ribbons.Points.Pending;
+  const std::size_t first = pool.size();
+  for (const std::span<const RibbonPoint> run : {ring.FirstRun(), ring.SecondRun()}) {
+    pool.insert(pool.end(), run.begin(), run.end());
+  }
+  EndRibbon(first, material, tileLength, ring.DroppedLength());
+}
+
+void RenderWorld::SubmitRibbon(std::span<const RibbonPoint> points, Material* material, float tileLength,
+                               float tileStart) {
+  std::vector<RibbonPoint>& pool = _Ribbons.Points.Pending;
+  const std::size_t first = pool.size();
+  pool.insert(pool.end(), points.begin(), points.end());
+  EndRibbon(first, material, tileLength, tileStart);
 }
 
 void RenderWorld::SubmitRibbon(std::span<const glm::vec3> points, std::span<const float> widths,
                                std::span<const glm::vec4> colors) {
-  const bool countsAgree = widths.size() == points.size() && colors.size() == points.size();
-  const bool finite = countsAgree && std::all_of(points.begin(), points.end(), [](const glm::vec3& p) { return IsFinite(p); }) &&
-                      std::all_of(widths.begin(), widths.end(), [](float w) { return IsFinite(w) && w >= 0; }) &&
-                      std::all_of(colors.begin(), colors.end(), FiniteColor);
-  if (!finite) {
+  if (widths.size() != points.size() || colors.size() != points.size()) {
     ++_DroppedDraws;
     return;
   }
-  if (points.size() < 2) return;
-  RibbonDraw& ribbon = _Ribbons.Pending.emplace_back();
-  ribbon.Points.assign(points.begin(), points.end());
-  ribbon.Widths.assign(widths.begin(), widths.end());
-  ribbon.Colors.assign(colors.begin(), colors.end());
+  std::vector<RibbonPoint>& pool = _Ribbons.Points.Pending;
+  const std::size_t first = pool.size();
+  for (std::size_t i = 0; i < points.size(); ++i) pool.push_back({points[i], widths[i], colors[i]});
+  EndRibbon(first, nullptr, 0, 0);
+}
+
+void RenderWorld::EndRibbon(std::size_t first, Material* material, float tileLength, float tileStart) {
+  std::vector<RibbonPoint>& pool = _Ribbons.Points.Pending;
+  const std::span<const RibbonPoint> added = std::span<const RibbonPoint>(pool).subspan(first);
+  const bool good = IsFinite(tileLength) && tileLength >= 0 && IsFinite(tileStart) &&
+                    std::all_of(added.begin(), added.end(), GoodPoint);
+  const std::size_t count = added.size();
+  if (!good || count < 2) {
+    pool.resize(first);  // shrinking keeps the capacity
+    if (!good) ++_DroppedDraws;
+    return;
+  }
+  _Ribbons.Draws.Pending.push_back({{}, material, tileLength, tileStart});
+  _Ribbons.Runs.Pending.push_back({first, count});
 }
 
 void RenderWorld::SubmitText3D(const glm::vec3& position, const glm::quat& rotation, std::string_view text, float size,

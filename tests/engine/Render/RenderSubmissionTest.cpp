@@ -1,9 +1,11 @@
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Engine/Render/Material.h"
 #include "Engine/Render/RenderWorld.h"
 #include "SceneFixture.h"
 
@@ -32,7 +34,8 @@ TEST_F(RenderSubmissionTest, DrawsSubmittedDuringAFrameArePresentedUntilTheNextP
   EXPECT_EQ(world.Billboards()[0].Position, glm::vec3(1, 2, 3));
   EXPECT_FLOAT_EQ(world.Billboards()[0].Size, 0.5f);
   ASSERT_EQ(world.Ribbons().size(), 1u);
-  EXPECT_EQ(world.Ribbons()[0].Widths, widths);
+  ASSERT_EQ(world.Ribbons()[0].Points.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(world.Ribbons()[0].Points[i].Width, widths[i]);
   ASSERT_EQ(world.Texts().size(), 1u);
   EXPECT_EQ(world.Texts()[0].Text, "Lap 1");
   EXPECT_FLOAT_EQ(world.Texts()[0].Rotation.w, 1.0f);  // normalised
@@ -77,6 +80,64 @@ TEST_F(RenderSubmissionTest, ARibbonOfOnePointAndEmptyTextDrawNothingQuietly) {
   EXPECT_TRUE(World().Ribbons().empty());
   EXPECT_TRUE(World().Texts().empty());
   EXPECT_FALSE(_Log.HasError(""));
+}
+
+TEST_F(RenderSubmissionTest, ARingIsPresentedOldestFirstWithItsMaterialAndTileStart) {
+  RibbonRing ring(3);
+  for (float z : {0.0f, 2.0f, 3.0f, 5.0f}) ring.Push({{0, 0, z}, 0.5f, glm::vec4(1)});  // wraps
+  Material skid;
+  World().SubmitRibbon(ring, &skid, 4);
+  RunFrames(1);
+  ASSERT_EQ(World().Ribbons().size(), 1u);
+  const RibbonDraw& ribbon = World().Ribbons()[0];
+  ASSERT_EQ(ribbon.Points.size(), 3u);
+  EXPECT_FLOAT_EQ(ribbon.Points[0].Position.z, 2);
+  EXPECT_FLOAT_EQ(ribbon.Points[2].Position.z, 5);
+  EXPECT_EQ(ribbon.Material.Get(), &skid);
+  EXPECT_FLOAT_EQ(ribbon.TileLength, 4);
+  EXPECT_FLOAT_EQ(ribbon.TileStart, 2);  // the dropped segment 0 to 2
+}
+
+TEST_F(RenderSubmissionTest, ABadRibbonIsDroppedWithoutDisturbingItsNeighbours) {
+  const std::vector<RibbonPoint> good{{{0, 0, 0}, 1, glm::vec4(1)}, {{0, 0, 1}, 1, glm::vec4(1)}};
+  const std::vector<RibbonPoint> bad{{{0, 0, 0}, 1, glm::vec4(1)}, {{0, 0, 1}, -1, glm::vec4(1)}};
+  World().SubmitRibbon(good);
+  World().SubmitRibbon(bad);
+  World().SubmitRibbon(good, nullptr, NaN);
+  World().SubmitRibbon(good, nullptr, 1, 0.5f);
+  RunFrames(1);
+  ASSERT_EQ(World().Ribbons().size(), 2u);
+  for (const RibbonDraw& ribbon : World().Ribbons()) {
+    ASSERT_EQ(ribbon.Points.size(), 2u);
+    EXPECT_FLOAT_EQ(ribbon.Points[1].Width, 1);
+  }
+  EXPECT_FLOAT_EQ(World().Ribbons()[1].TileStart, 0.5f);
+  EXPECT_EQ(_Log.ErrorCountContaining("2 draw submissions dropped"), 1u);
+}
+
+// Trails submit every frame: their points must land in storage kept from frame to frame.
+TEST_F(RenderSubmissionTest, RibbonsReuseTheirStorageFromFrameToFrame) {
+  RibbonRing ring(32);
+  for (int i = 0; i < 32; ++i) ring.Push({{0, 0, static_cast<float>(i)}, 0.3f, glm::vec4(1)});
+  std::vector<const RibbonPoint*> storage;
+  for (int frame = 0; frame < 6; ++frame) {
+    for (int trail = 0; trail < 4; ++trail) World().SubmitRibbon(ring);
+    RunFrames(1);
+    ASSERT_EQ(World().Ribbons().size(), 4u);
+    storage.push_back(World().Ribbons()[0].Points.data());
+  }
+  // Two buffers take turns: what was presented two frames ago holds this frame's points.
+  for (int frame = 4; frame < 6; ++frame) EXPECT_EQ(storage[frame], storage[frame - 2]) << frame;
+}
+
+TEST_F(RenderSubmissionTest, ADrawHoldsItsMaterialWeakly) {
+  auto smoke = std::make_unique<Material>();
+  World().SubmitBillboard({0, 0, 0}, 1, glm::vec4(1), smoke.get());
+  RunFrames(1);
+  ASSERT_EQ(World().Billboards().size(), 1u);
+  EXPECT_EQ(World().Billboards()[0].Material.Get(), smoke.get());
+  smoke.reset();
+  EXPECT_EQ(World().Billboards()[0].Material.Get(), nullptr);  // the default look, not a dangling pointer
 }
 
 }  // namespace

@@ -201,10 +201,15 @@ TEST(RenderContentTest, ShippedMeshesAndMaterialsLoadCleanly) {
   }
   EXPECT_NEAR(runtime.Assets().Load<Mesh>("meshes/wheel")->GetBounds().Size().y, 0.68f, 1e-4f);
   for (const char* name : {"materials/body_red", "materials/body_blue", "materials/tyre", "materials/glass",
-                           "materials/ground_asphalt", "materials/ground_grass"}) {
+                           "materials/ground_asphalt", "materials/ground_grass", "materials/smoke",
+                           "materials/spark", "materials/skid_mark"}) {
     EXPECT_NE(runtime.Assets().Load<Material>(name), nullptr) << name;
   }
-  EXPECT_TRUE(runtime.Assets().Load<Material>("materials/glass")->Transparent);
+  EXPECT_EQ(runtime.Assets().Load<Material>("materials/glass")->Blend, BlendMode::Alpha);
+  EXPECT_EQ(runtime.Assets().Load<Material>("materials/spark")->Blend, BlendMode::Additive);
+  const Texture* tyreMark = runtime.Assets().Load<Material>("materials/skid_mark")->Texture;
+  ASSERT_NE(tyreMark, nullptr);
+  EXPECT_GT(tyreMark->Width(), 1);
   EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
 }
 

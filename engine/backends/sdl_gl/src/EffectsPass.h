@@ -1,7 +1,8 @@
 #pragma once
 // Particles (camera-facing quads), trails (ribbons) and 3D text, built on the CPU each frame
-// and drawn in one blended batch after the meshes.
+// into one vertex buffer, ordered by blend mode and drawn in batches of one texture each.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -9,11 +10,14 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "Engine/Render/Material.h"
 #include "Engine/Render/RenderWorld.h"
 #include "FrameView.h"
 #include "GlProgram.h"
 
 namespace EngineBackends {
+
+class TextureCache;
 
 class EffectsPass {
  public:
@@ -23,27 +27,64 @@ class EffectsPass {
   EffectsPass& operator=(const EffectsPass&) = delete;
 
   bool Initialise();
-  /// Draws the world's presented billboards, ribbons and texts over the bound framebuffer,
-  /// depth-tested against the meshes; returns the number of quads.
-  int Render(const Engine::RenderWorld& world, const FrameView& view, const Atmosphere& atmosphere);
+  /// Builds this frame's quads from the world's presented billboards, ribbons and texts and
+  /// uploads them: opaque ones first, then alpha-blended ones far to near, then additive ones.
+  /// Returns the number of quads.
+  int Prepare(const Engine::RenderWorld& world, const FrameView& view, TextureCache& textures);
+  /// The opaque effects, depth-tested and writing depth; textured ones are cut out where their
+  /// alpha is below one half. Draw before anything blended.
+  void DrawOpaque(const FrameView& view, const Atmosphere& atmosphere);
+  /// The alpha-blended effects, then the additive ones, depth-tested but writing no depth.
+  void DrawBlended(const FrameView& view, const Atmosphere& atmosphere);
 
  private:
   struct Vertex {
     glm::vec3 Position;
-    glm::vec3 Shape;  // uv and kind (0 strip, 1 soft disc, 2 glyph)
+    glm::vec3 Shape;  // uv and kind (0 soft strip, 1 soft disc, 2 textured)
     glm::vec4 Color;
   };
+  struct Look {
+    Engine::BlendMode Blend = Engine::BlendMode::Alpha;
+    GLuint Texture = 0;  // 0: the kind's own soft shape
+    glm::vec4 Tint{1};
+  };
+  /// One billboard, ribbon or text: a run of built vertices drawn with one look.
+  struct Item {
+    float DistanceSquared = 0;  // m², camera to the item, for far-to-near blending
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
+    Engine::BlendMode Blend = Engine::BlendMode::Alpha;
+    GLuint Texture = 0;
+  };
+  struct Batch {
+    Engine::BlendMode Blend = Engine::BlendMode::Alpha;
+    GLuint Texture = 0;
+    GLint First = 0;
+    GLsizei Count = 0;
+  };
+
+  const Look& LookOf(Engine::Material* material, TextureCache& textures);
   void AddQuad(const glm::vec3 (&corners)[4], const glm::vec3 (&shapes)[4], const glm::vec4& from, const glm::vec4& to);
-  void AddBillboards(std::span<const Engine::BillboardDraw> billboards, const FrameView& view);
-  void AddRibbon(const Engine::RibbonDraw& ribbon, const FrameView& view);
+  void AddItem(std::size_t first, const glm::vec3& centre, const FrameView& view, const Look& look);
+  void AddBillboards(std::span<const Engine::BillboardDraw> billboards, const FrameView& view, TextureCache& textures);
+  void AddRibbon(const Engine::RibbonDraw& ribbon, const FrameView& view, TextureCache& textures);
   /// False when no font atlas is available (ImGui not started yet).
-  bool AddText(const Engine::TextDraw& text);
+  bool AddText(const Engine::TextDraw& text, const FrameView& view);
+  void Order();
   void Upload();
+  void Begin(const FrameView& view, const Atmosphere& atmosphere);
+  void DrawBatches(Engine::BlendMode blend);
 
   GlProgram _Program;
   GLuint _VertexArray = 0;
   GLuint _VertexBuffer = 0;
-  std::vector<Vertex> _Vertices;
+  // Reused every frame.
+  std::vector<Vertex> _Built;    // in submission order
+  std::vector<Vertex> _Ordered;  // in drawing order
+  std::vector<Item> _Items;
+  std::vector<Batch> _Batches;
+  Engine::Material* _LastMaterial = nullptr;  // the look of consecutive draws of one material is found once
+  Look _LastLook;
 };
 
 }  // namespace EngineBackends

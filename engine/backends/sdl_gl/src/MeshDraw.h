@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "MeshCache.h"
 
@@ -16,7 +17,8 @@ struct SurfaceLook {
   glm::vec3 Emission{0};                 ///< linear RGB
   float Metallic = 0;
   float Smoothness = 0.3f;
-  bool Transparent = false;
+  Engine::BlendMode Blend = Engine::BlendMode::Opaque;
+  GLuint Texture = 0;  ///< 0: plain colour
   bool GroundPattern = false;
 };
 

@@ -17,6 +17,7 @@
 #include "SceneLighting.h"
 #include "Shaders.h"
 #include "ShadowPass.h"
+#include "TextureCache.h"
 
 namespace EngineBackends {
 
@@ -26,7 +27,7 @@ constexpr int ShadowTextureUnit = 1;
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
-SurfaceLook LookOf(const Engine::MeshRenderer& renderer) {
+SurfaceLook LookOf(const Engine::MeshRenderer& renderer, TextureCache& textures) {
   SurfaceLook look;
   const Engine::Material* material = renderer.Materials.empty() ? nullptr : renderer.Materials.front().Get();
   if (material) {
@@ -34,7 +35,8 @@ SurfaceLook LookOf(const Engine::MeshRenderer& renderer) {
     look.Emission = glm::vec3(material->Emission);
     look.Metallic = material->Metallic;
     look.Smoothness = material->Smoothness;
-    look.Transparent = material->Transparent;
+    look.Blend = material->Blend;
+    if (const Engine::Texture* texture = material->Texture.Get()) look.Texture = textures.Get(*texture);
     look.GroundPattern = material->GroundPattern || StartsWith(material->Name, "materials/ground");
   }
   if (renderer.EmissionOverride()) look.Emission = glm::vec3(*renderer.EmissionOverride());
@@ -67,6 +69,7 @@ struct SceneRenderer::Impl {
   ShadowPass Shadows;
   EffectsPass Effects;
   MeshCache Meshes;
+  TextureCache Textures;
   GLuint EmptyVertexArray = 0;  // the sky draws from gl_VertexID alone, but core GL wants a VAO bound
   bool Ready = false;
   Stats Last;
@@ -123,12 +126,13 @@ void SceneRenderer::Impl::Collect(const Engine::RenderWorld& world, const FrameV
     draw.Mesh = gpu;
     draw.Model = renderer->GetTransform().LocalToWorld();
     draw.WorldBounds = Engine::TransformBounds(mesh->GetBounds(), draw.Model);
-    draw.Look = LookOf(*renderer);
+    draw.Look = LookOf(*renderer, Textures);
     const glm::vec3 toCamera = draw.WorldBounds.Center - view.CameraPosition;
     draw.DistanceSquared = glm::dot(toCamera, toCamera);
     draw.Mirrored = glm::determinant(glm::mat3(draw.Model)) < 0;
-    if (renderer->CastShadows && !draw.Look.Transparent) Casters.push_back(draw);
-    if (visible) (draw.Look.Transparent ? Transparent : Opaque).push_back(draw);
+    const bool opaque = draw.Look.Blend == Engine::BlendMode::Opaque;
+    if (renderer->CastShadows && opaque) Casters.push_back(draw);
+    if (visible) (opaque ? Opaque : Transparent).push_back(draw);
   }
   // Glass is blended far to near so nearer panes cover farther ones.
   std::sort(Transparent.begin(), Transparent.end(),
@@ -157,6 +161,8 @@ void SceneRenderer::Impl::DrawMeshes(std::span<const MeshDraw> draws, const Fram
   Shadows.Apply(Lit, ShadowTextureUnit);
   Lit.Set("uViewProjection", view.ViewProjection);
   Lit.Set("uCameraPosition", view.CameraPosition);
+  Lit.Set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
   for (const MeshDraw& draw : draws) {
     Lit.Set("uModel", draw.Model);
     Lit.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(draw.Model))));
@@ -165,6 +171,14 @@ void SceneRenderer::Impl::DrawMeshes(std::span<const MeshDraw> draws, const Fram
     Lit.Set("uMetallic", draw.Look.Metallic);
     Lit.Set("uSmoothness", draw.Look.Smoothness);
     Lit.Set("uGroundPattern", draw.Look.GroundPattern ? 1 : 0);
+    Lit.Set("uTextured", draw.Look.Texture ? 1 : 0);
+    Lit.Set("uAdditive", draw.Look.Blend == Engine::BlendMode::Additive ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, draw.Look.Texture);  // unit 0; the shadow map has its own
+    if (draw.Look.Blend == Engine::BlendMode::Additive) {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    } else {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     // The camera's projection shows front faces clockwise; a mirroring scale reverses that.
     glFrontFace(draw.Mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(draw.Mesh->VertexArray);
@@ -193,7 +207,9 @@ void SceneRenderer::Draw(Engine::RenderWorld& world, glm::ivec2 size) {
   r.DrawSky(view, atmosphere);
   if (camera) r.DrawScene(world, view, atmosphere);
   glBindVertexArray(0);
+  r.Last.TextureUploads = r.Textures.Uploads();
   r.Meshes.EndFrame();
+  r.Textures.EndFrame();
 }
 
 void SceneRenderer::Impl::DrawScene(const Engine::RenderWorld& world, const FrameView& view,
@@ -204,15 +220,17 @@ void SceneRenderer::Impl::DrawScene(const Engine::RenderWorld& world, const Fram
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+  Last.EffectQuads = Effects.Prepare(world, view, Textures);
   DrawMeshes(Opaque, view, atmosphere, lights);
+  Effects.DrawOpaque(view, atmosphere);
+  glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   DrawMeshes(Transparent, view, atmosphere, lights);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   Last.MeshDraws = static_cast<int>(Opaque.size() + Transparent.size());
-  Last.EffectQuads = Effects.Render(world, view, atmosphere);
+  Effects.DrawBlended(view, atmosphere);
   glDisable(GL_CULL_FACE);
 }
 

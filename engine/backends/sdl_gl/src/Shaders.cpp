@@ -28,10 +28,13 @@ vec3 FogColor(vec3 d) {
   return uSkyHorizon + uSunColor * pow(sun, 8.0) * 0.15;
 }
 
+float FogAmount(vec3 fromEye) {
+  float depth = length(fromEye) * uFogDensity;
+  return 1.0 - exp(-depth * depth);
+}
+
 vec3 ApplyFog(vec3 color, vec3 fromEye) {
-  float dist = length(fromEye);
-  float depth = dist * uFogDensity;
-  return mix(color, FogColor(fromEye / max(dist, 1e-4)), 1.0 - exp(-depth * depth));
+  return mix(color, FogColor(fromEye / max(length(fromEye), 1e-4)), FogAmount(fromEye));
 }
 
 vec3 ToDisplay(vec3 linear) { return pow(clamp(linear, 0.0, 1.0), vec3(1.0 / 2.2)); }
@@ -41,15 +44,18 @@ vec3 ToLinear(vec3 authored) { return pow(max(authored, vec3(0.0)), vec3(2.2)); 
 constexpr const char* LitVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vUv;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -57,7 +63,11 @@ void main() {
 constexpr const char* LitFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vUv;
 uniform vec4 uColor;     // as authored (sRGB-encoded, like a colour picker's)
+uniform sampler2D uTexture;
+uniform int uTextured;   // 0: uTexture is not bound
+uniform int uAdditive;   // fog fades what adds light to nothing, not to the fog colour
 uniform vec3 uEmission;  // as authored, may exceed 1
 uniform float uMetallic;
 uniform float uSmoothness;
@@ -131,7 +141,8 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 fromEye = vWorld - uCameraPosition;
   vec3 v = -normalize(fromEye);
-  vec3 base = ToLinear(uColor.rgb);
+  vec4 albedo = uTextured != 0 ? uColor * texture(uTexture, vUv) : uColor;
+  vec3 base = ToLinear(albedo.rgb);
   if (uGroundPattern != 0) base = GroundPattern(base, vWorld, n);
   vec3 diffuse = base * (1.0 - uMetallic);
   vec3 specular = mix(vec3(0.04), base, uMetallic);
@@ -144,7 +155,8 @@ void main() {
   float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
   color += SkyColor(reflect(-v, n)) * mix(specular, vec3(1.0), fresnel) * uSmoothness * 0.3;
   color += ToLinear(uEmission);
-  oColor = vec4(ToDisplay(ApplyFog(color, fromEye)), uColor.a);
+  color = uAdditive != 0 ? color * (1.0 - FogAmount(fromEye)) : ApplyFog(color, fromEye);
+  oColor = vec4(ToDisplay(color), albedo.a);
 }
 )";
 
@@ -178,7 +190,7 @@ void main() { oColor = vec4(ToDisplay(SkyColor(normalize(vDirection))), 1.0); }
 
 constexpr const char* EffectsVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aShape;  // uv and kind: 0 strip, 1 soft disc, 2 font glyph
+layout(location = 1) in vec3 aShape;  // uv and kind: 0 soft strip (u across), 1 soft disc, 2 textured
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
@@ -196,16 +208,26 @@ constexpr const char* EffectsFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vShape;
 in vec4 vColor;
-uniform sampler2D uFont;
+uniform sampler2D uTexture;
 uniform vec3 uCameraPosition;
+uniform int uCutout;    // opaque: keep or drop whole pixels
+uniform int uAdditive;  // fog fades what adds light to nothing, not to the fog colour
 out vec4 oColor;
 void main() {
-  float a = vColor.a;
-  if (vShape.z > 1.5) a *= texture(uFont, vShape.xy).a;
-  else if (vShape.z > 0.5) a *= 1.0 - smoothstep(0.55, 1.0, length(vShape.xy * 2.0 - 1.0));
-  else a *= 1.0 - smoothstep(0.7, 1.0, abs(vShape.y * 2.0 - 1.0));
-  if (a <= 0.004) discard;
-  oColor = vec4(ToDisplay(ApplyFog(ToLinear(vColor.rgb), vWorld - uCameraPosition)), a);
+  vec4 c = vColor;
+  if (vShape.z > 1.5) c *= texture(uTexture, vShape.xy);
+  else if (vShape.z > 0.5) c.a *= 1.0 - smoothstep(0.55, 1.0, length(vShape.xy * 2.0 - 1.0));
+  else c.a *= 1.0 - smoothstep(0.7, 1.0, abs(vShape.x * 2.0 - 1.0));
+  if (uCutout != 0) {
+    if (c.a < 0.5) discard;
+    c.a = 1.0;
+  } else if (c.a <= 0.004) {
+    discard;
+  }
+  vec3 fromEye = vWorld - uCameraPosition;
+  vec3 linear = ToLinear(c.rgb);
+  vec3 fogged = uAdditive != 0 ? linear * (1.0 - FogAmount(fromEye)) : ApplyFog(linear, fromEye);
+  oColor = vec4(ToDisplay(fogged), c.a);
 }
 )";
 

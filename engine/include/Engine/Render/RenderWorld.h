@@ -12,6 +12,8 @@
 #include <glm/vec4.hpp>
 
 #include "Engine/Render/Frustum.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/RibbonRing.h"
 #include "Engine/Runtime.h"
 
 namespace Engine {
@@ -20,18 +22,24 @@ class Camera;
 class Light;
 class MeshRenderer;
 
-/// A camera-facing square (one particle), drawn unlit and blended.
+/// A camera-facing square (one particle), drawn unlit.
 struct BillboardDraw {
   glm::vec3 Position{0};  ///< m, world centre
   float Size = 0;         ///< m, edge length, 0..
   glm::vec4 Color{1};     ///< RGBA each 0..1, encoded like Material::Color; alpha is coverage
+  /// Texture (its top towards the camera's up), blend mode and tint; absent: a soft round dot,
+  /// alpha-blended.
+  Handle<Engine::Material> Material;
 };
 
-/// A strip through points that turns to face the camera along its length (one trail).
+/// A strip through points that turns to face the camera along its length (one trail), drawn unlit.
 struct RibbonDraw {
-  std::vector<glm::vec3> Points;  ///< m, world, in order along the strip, at least 2
-  std::vector<float> Widths;      ///< m per point, 0.., same count as Points
-  std::vector<glm::vec4> Colors;  ///< RGBA per point, encoded like Material::Color, same count as Points
+  std::span<const RibbonPoint> Points;  ///< in order along the strip, at least 2; good until the next Present
+  /// Texture (u across the strip, v along it), blend mode and tint; absent: a strip with soft
+  /// edges, alpha-blended.
+  Handle<Engine::Material> Material;
+  float TileLength = 0;  ///< m of strip per repeat of the texture; 0: stretched once over the whole strip
+  float TileStart = 0;   ///< m along the strip at its first point, so a trail's texture stays put as its tail drops
 };
 
 /// A line of text in the world (3D text), drawn unlit.
@@ -67,10 +75,18 @@ class RenderWorld final : public System {
   std::span<Light* const> Lights() const { return _Lights; }
 
   // Per-frame draws, submitted by effect components each frame (particles, trails, 3D text).
-  // A submission with a non-finite value, a negative size or width, or per-point lists whose
-  // counts differ from the points is dropped; the first frame with drops after a clean one
-  // logs one error line with the count. A ribbon of fewer than 2 points draws nothing.
-  void SubmitBillboard(const glm::vec3& position, float size, const glm::vec4& color);
+  // A submission with a non-finite value, a negative size, width or tile length, or per-point
+  // lists whose counts differ from the points is dropped; the first frame with drops after a
+  // clean one logs one error line with the count. A ribbon of fewer than 2 points draws nothing.
+  // A material is held weakly: one destroyed before the draw draws the default look.
+  // Submitting allocates nothing once the lists have grown to a frame's worth.
+  void SubmitBillboard(const glm::vec3& position, float size, const glm::vec4& color,
+                       Material* material = nullptr);
+  /// A trail's ring, oldest point first, with its DroppedLength as the tile start.
+  void SubmitRibbon(const RibbonRing& ring, Material* material = nullptr, float tileLength = 0);
+  void SubmitRibbon(std::span<const RibbonPoint> points, Material* material = nullptr, float tileLength = 0,
+                    float tileStart = 0);
+  /// The same as parallel lists, in the default look.
   void SubmitRibbon(std::span<const glm::vec3> points, std::span<const float> widths,
                     std::span<const glm::vec4> colors);
   void SubmitText3D(const glm::vec3& position, const glm::quat& rotation, std::string_view text, float size,
@@ -78,7 +94,7 @@ class RenderWorld final : public System {
   /// What the last Present took over, in submission order; empty before the first Present.
   /// Good until the next Present.
   std::span<const BillboardDraw> Billboards() const { return _Billboards.Presented; }
-  std::span<const RibbonDraw> Ribbons() const { return _Ribbons.Presented; }
+  std::span<const RibbonDraw> Ribbons() const { return _Ribbons.Draws.Presented; }
   std::span<const TextDraw> Texts() const { return _Texts.Presented; }
 
   // Registration, called by the components. Adding twice or removing an unknown one does nothing.
@@ -105,9 +121,23 @@ class RenderWorld final : public System {
       Pending.clear();  // keeps the capacity of two frames ago
     }
   };
+  // Every ribbon's points share one pool per frame, so ribbons reuse its storage between frames;
+  // a pending ribbon knows its points by offset, as the pool may move while it grows.
+  struct RibbonList {
+    struct Run {
+      std::size_t First = 0;
+      std::size_t Count = 0;
+    };
+    DrawList<RibbonDraw> Draws;
+    DrawList<Run> Runs;
+    DrawList<RibbonPoint> Points;
+    void Flip();
+  };
   void PresentDraws();
+  /// The ribbon of the points added to the pool since `first`, or a drop when any is bad.
+  void EndRibbon(std::size_t first, Material* material, float tileLength, float tileStart);
   DrawList<BillboardDraw> _Billboards;
-  DrawList<RibbonDraw> _Ribbons;
+  RibbonList _Ribbons;
   DrawList<TextDraw> _Texts;
   std::size_t _DroppedDraws = 0;  // this frame's refused submissions
   bool _ReportedDrops = false;    // a frame with drops was reported and no clean frame followed

@@ -23,6 +23,7 @@ class SceneRenderer {
     int MeshDraws = 0;    ///< meshes drawn in the main view last frame
     int ShadowDraws = 0;  ///< meshes drawn into the shadow map last frame
     int EffectQuads = 0;  ///< particle, trail and glyph quads drawn last frame
+    int TextureUploads = 0;  ///< textures sent to the GPU last frame: new or changed ones only
   };
 
   SceneRenderer();
@@ -37,7 +38,9 @@ class SceneRenderer {
   /// Aspect from `size`. Only renderers marked visible at the last presentation are drawn
   /// (every shadow caster near the view casts). A renderer draws with its first material (a
   /// mesh is one triangle list); "materials/ground..." materials and GroundPattern ones get
-  /// the ground pattern. With no camera, the sky from the origin. 3D text uses ImGui's font
+  /// the ground pattern. Opaque meshes and effects first, then alpha-blended and additive
+  /// meshes far to near, then alpha-blended effects far to near, then additive effects; nothing
+  /// blended writes depth. With no camera, the sky from the origin. 3D text uses ImGui's font
   /// atlas and is skipped while no ImGui font texture exists.
   void Draw(Engine::RenderWorld& world, glm::ivec2 size);
   const Stats& LastStats() const;
