@@ -204,6 +204,13 @@ float CarController::TCSFactor(float tcs, float averageForwardSlipNormalized) {
   return std::clamp(4 - tcs - 2 * averageForwardSlipNormalized, 0.0f, 1.0f);
 }
 
+float CarController::NextTCSMultiplayer(float current, float target, float dt) {
+  // A driven wheel spins up within one step once the torque passes the grip, so a factor set
+  // straight from the slip switches the drive fully off and on every few steps.
+  const float rate = target < current ? TCSCutRate : TCSRestoreRate;
+  return current + (target - current) * std::clamp(rate * dt, 0.0f, 1.0f);
+}
+
 float CarController::ABSSlipThreshold(float abs) { return 2.8f - 1.2f * abs; }
 
 float CarController::LimitedWheelTorque(float torque, float matchedRpm, float band, float wheelRpm) {

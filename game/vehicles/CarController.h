@@ -130,7 +130,8 @@ class CarController : public VehicleController {
   float EngineHealth() const;
 
   // ---- chassis and aids ----
-  /// 0..1 traction-control torque factor (1 when TCS is off or idle).
+  /// 0..1 traction-control torque factor (1 when TCS is off or idle); eases towards what the
+  /// driven wheels' slip calls for rather than switching.
   float TCSMultiplayer() const { return _TCSMultiplayer; }
   /// ABS released at least one wheel in the last step.
   bool ABSIsActive() const { return _ABSIsActive; }
@@ -150,8 +151,16 @@ class CarController : public VehicleController {
   VehicleController* NearestTrailer() const { return _NearestTrailer.Get(); }
 
   // ---- the arithmetic of a step, for reuse and tests ----
-  /// Traction-control factor for the drive torque: (4 - tcs - 2 × averageSlip) clamped to 0..1.
+  /// 1/s: traction control closes towards a lower factor at this rate and opens again at the
+  /// slower restore rate, both as an exponential approach.
+  static constexpr float TCSCutRate = 10;
+  static constexpr float TCSRestoreRate = 5;
+
+  /// Traction-control factor the slip calls for: (4 - tcs - 2 × averageSlip) clamped to 0..1.
   static float TCSFactor(float tcs, float averageForwardSlipNormalized);
+  /// The traction-control factor after one step of `dt` s: `current` moved towards `target` by
+  /// the share TCSCutRate × dt of the gap (down) or TCSRestoreRate × dt (up), clamped to 0..1.
+  static float NextTCSMultiplayer(float current, float target, float dt);
   /// Normalised forward slip above which ABS releases a wheel: 2.8 - 1.2 × abs.
   static float ABSSlipThreshold(float abs);
   /// One driven wheel's torque: `torque`, or torque × (1 - q) once the wheel turns the way of
@@ -191,7 +200,7 @@ class CarController : public VehicleController {
   void SetCurrentGear(std::int32_t gear);
   // Engine phases.
   void SamplePedals();
-  void UpdateTractionControl(float pedalThrottle);
+  void UpdateTractionControl(float pedalThrottle, float dt);
   void StepCutOff(float dt);
   float DrivenWheelSpeed() const;
   void FollowWheels(float wheelRpm, float dt);
@@ -217,6 +226,7 @@ class CarController : public VehicleController {
   float _EngineRPM = 0;
   float _TargetRPM = 0;
   float _EngineLoad = 0;
+  bool _FreeRevving = false;  // the last target ignored the wheels (neutral, or wheels against the gear)
   float _CutOffTimer = 0;
   bool _InCutOff = false;
   float _CurrentAcceleration = 0;

@@ -16,7 +16,25 @@ using Torvan::CarController;
 
 namespace {
 
-using CarDrivingTest = TorvanTest::CarTest;
+struct RollBack {
+  int HighestGear = -1;  // selected while the car still rolled backwards
+  float Seconds = 0;     // until it stopped rolling backwards
+};
+
+class CarDrivingTest : public TorvanTest::CarTest {
+ protected:
+  /// Full throttle from now on: the highest gear seen while the car rolls backwards and how long
+  /// it keeps rolling backwards.
+  RollBack FullThrottleWhileRollingBack(const CarController& car, float limit) {
+    RollBack result;
+    Driver().Set(1, 0);
+    result.Seconds = RunUntil(limit, [&] {
+      if (ForwardKph(car) < -1) result.HighestGear = std::max(result.HighestGear, car.CurrentGear());
+      return ForwardKph(car) >= 0;
+    });
+    return result;
+  }
+};
 
 TEST_F(CarDrivingTest, FromRestAtFullThrottleTheCarShiftsUpByItselfTo100KphInItsBand) {
   const struct {
@@ -38,6 +56,25 @@ TEST_F(CarDrivingTest, FromRestAtFullThrottleTheCarShiftsUpByItselfTo100KphInIts
     EXPECT_GE(upshifts, 1);
     EXPECT_GE(car.CurrentGear(), 2);
   }
+}
+
+TEST_F(CarDrivingTest, BoostFromRestIsNoSlowerTo100KphAndTractionControlNeverCutsTheDriveOff) {
+  float seconds[2] = {0, 0};
+  for (const bool boost : {false, true}) {
+    SCOPED_TRACE(boost ? "boost" : "no boost");
+    Fresh();
+    CarController& car = SpawnCar("sports");
+    ASSERT_GT(car.Steer.TCS, 0);
+    Driver().Set(1, 0);
+    Driver().BoostHeld = boost;
+    int cutSteps = 0;
+    seconds[boost] = RunUntil(20, [&] {
+      if (car.TCSMultiplayer() < 0.05f) ++cutSteps;
+      return ForwardKph(car) >= 100;
+    });
+    EXPECT_LE(cutSteps, 5) << "steps with the drive cut off";
+  }
+  EXPECT_LE(seconds[true], seconds[false]);
 }
 
 TEST_F(CarDrivingTest, FullBrakeFrom100KphStopsWithin30To55MetresWithAbsWorking) {
@@ -75,6 +112,39 @@ TEST_F(CarDrivingTest, AHandBrakeTurnAt60KphSlidesTheCarBeyond30Degrees) {
       return false;
     });
     EXPECT_GT(slide, 30);
+  }
+}
+
+// ---- throttle while the car rolls backwards, automatic gearbox ----
+
+TEST_F(CarDrivingTest, ThrottleWhileStillRollingBackInReverseStopsTheCarWithoutShiftingUpThroughTheForwardGears) {
+  for (const char* name : {"hatchback", "sports"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    CarController& car = SpawnCar(name);
+    Driver().Set(0, 1);
+    ASSERT_LT(RunUntil(10, [&] { return ForwardKph(car) <= -27; }), 10) << "never reversed to 27 km/h";
+    const RollBack stop = FullThrottleWhileRollingBack(car, 8);
+    EXPECT_LT(stop.Seconds, 3.0f);
+    EXPECT_LE(stop.HighestGear, 1);
+  }
+}
+
+TEST_F(CarDrivingTest, AHillStartAfterRollingBackOnATenDegreeSlopeStopsTheRollBackInFirstAndClimbs) {
+  for (const char* name : {"hatchback", "sports"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    ASSERT_TRUE(RuntimeRef().LoadScene("slope"));
+    // Beside the test chassis, facing uphill, in neutral: it rolls back as soon as it lands.
+    CarController& car = AddCar(name, {10, 0.3f, 0}, Engine::AngleAxis(-10, Engine::Right), 0);
+    ASSERT_LT(RunUntil(5, [&] { return ForwardKph(car) <= -8; }), 5) << "never rolled back";
+    const glm::vec3 start = car.GetTransform().Position();
+    const RollBack stop = FullThrottleWhileRollingBack(car, 6);
+    EXPECT_LT(stop.Seconds, 2.0f);
+    EXPECT_LE(stop.HighestGear, 1);
+    RunSeconds(3);
+    EXPECT_GT(car.GetTransform().Position().z - start.z, 5) << "climbed past where the throttle came";
+    EXPECT_GT(ForwardKph(car), 10);
   }
 }
 

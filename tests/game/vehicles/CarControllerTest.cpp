@@ -233,7 +233,7 @@ TEST_F(CarGearboxTest, AutomaticSelectsFirstOnThrottleReverseOnBrakeAndNeutralWh
   EXPECT_LT(ForwardKph(car), -5) << "the brake pedal drives it backwards";
   EXPECT_GT(car.CurrentAcceleration(), 0.9f) << "pedals swap in reverse";
 
-  // The throttle pedal now brakes; once the driven wheels stop turning backwards, neutral.
+  // The throttle pedal now brakes; once the car stops rolling backwards, neutral.
   Driver().Set(1, 0);
   RunUntil(5, [&] { return car.CurrentGear() != -1; });
   EXPECT_EQ(car.CurrentGear(), 0);
