@@ -279,6 +279,8 @@ void Wheel::Detach() {
 }
 
 void Wheel::OnResetAction() {
+  // A wheel still turning at road speed would push the stopped car along once it lands.
+  if (_WheelCollider) _WheelCollider->StopSpin();
   _CurrentForwardSlip = 0;
   _CurrentSidewaysSlip = 0;
   _SlipNormalized = 0;

@@ -80,8 +80,8 @@ class Wheel : public MoveableDO {
   void SetDamage(float damage) override;
   /// Stops the wheel and lets WheelView fall off as its own body.
   void DoDeath() override;
-  /// Subscribed to the vehicle's ResetVehicleAction: clears slips, back to the default ground.
-  /// A dead wheel stays dead and detached.
+  /// Subscribed to the vehicle's ResetVehicleAction: stops the wheel's spin, clears slips, back
+  /// to the default ground. A dead wheel stays dead and detached.
   void OnResetAction();
 
   // ---- state of the last physics step ----

@@ -258,6 +258,22 @@ TEST_F(CarGearboxTest, AResetGivesNeutralAndIdleAfterTheResetSubscribersRan) {
   EXPECT_EQ(changes, (std::vector<int>{0})) << "no event for the same gear";
 }
 
+TEST_F(CarGearboxTest, AResetAt100KphLeavesTheCarStandingStillOnceItLands) {
+  for (const char* name : {"hatchback", "sports", "pickup"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    CarController& car = SpawnCar(name);
+    car.Gearbox.AutomaticGearBox = true;  // the pickup is manual; only the reset is tested here
+    ASSERT_LT(ThrottleTo(car, 100, 25), 25);
+    Driver().Set(0, 0);
+    car.ResetVehicle();
+    for (const auto& wheel : car.Wheels) EXPECT_EQ(wheel->RPM(), 0.0f) << wheel->GetSceneObject().Name;
+    RunSeconds(4);
+    EXPECT_TRUE(car.VehicleIsGrounded());
+    EXPECT_LT(car.CurrentSpeed(), 0.05f) << "no creep after landing";
+  }
+}
+
 // ---- driver ----
 
 TEST_F(CarEngineTest, NonFiniteDriverValuesReadAsZeroWithOneErrorLine) {
