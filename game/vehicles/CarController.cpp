@@ -8,11 +8,14 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene/SceneObject.h"
 #include "common/ActionExtentions.h"
+#include "vehicles/FieldRanges.h"
 #include "vehicles/Wheel.h"
 
 namespace Torvan {
 
 namespace {
+
+constexpr float MaxSteerWheelAngle = 1440;  // degrees: four turns of the visible wheel
 
 void AppendReason(std::string& reasons, const char* reason) {
   if (!reasons.empty()) reasons += ", ";
@@ -44,6 +47,7 @@ void CarController::Reflect(Engine::FieldVisitor& v) {
 
 void CarController::OnCreate() {
   VehicleController::OnCreate();
+  ClampRanges();
   if (!_CarControl) _CarControl = GetComponent<ICarControl>();
 
   _AllGearsRatio.clear();
@@ -63,6 +67,24 @@ void CarController::OnCreate() {
   _EngineRPM = Engine.MinRPM;
   _TargetRPM = Engine.MinRPM;
   SetupSteering();
+}
+
+void CarController::ClampRanges() {
+  FieldRanges ranges;
+  ranges.Clamp(SteerWheelMaxAngle, -MaxSteerWheelAngle, MaxSteerWheelAngle, "SteerWheelMaxAngle");
+  {
+    FieldRanges::Scope scope(ranges, "Engine.");
+    Engine.ClampRanges(ranges);
+  }
+  {
+    FieldRanges::Scope scope(ranges, "Steer.");
+    Steer.ClampRanges(ranges);
+  }
+  {
+    FieldRanges::Scope scope(ranges, "Gearbox.");
+    Gearbox.ClampRanges(ranges);
+  }
+  ranges.Report(GetSceneObject().Name, "CarController");
 }
 
 bool CarController::CheckAuthoring() {

@@ -25,7 +25,9 @@ class Wheel;
 /// A car needs a torque curve, at least one forward gear, a final drive above 0 and a driven
 /// wheel. Without them it logs one error line naming the object and what is missing, and stays
 /// inert (it measures like any vehicle but never drives, brakes or steers); IsDrivable() is
-/// false then. Missing steering curves are one error line too; such a curve reads as 0.
+/// false then. Missing steering curves are one error line too; such a curve reads as 0. Numbers
+/// outside their sane range (see the config records) are clamped at creation, with one error
+/// line "[<car>] CarController: <field> <value> clamped to <result>; ...".
 class CarController : public VehicleController {
  public:
   // ---- authored: trailer coupling ----
@@ -194,6 +196,8 @@ class CarController : public VehicleController {
   const std::vector<Engine::Handle<Wheel>>& SteeringWheels() const { return _SteeringWheels; }
 
  private:
+  /// Clamps absurd authored numbers into range with one error line naming each field.
+  void ClampRanges();
   bool CheckAuthoring();
   void CheckSteerCurves() const;
   void SetupSteering();
