@@ -115,6 +115,7 @@ void CarController::CheckSteerCurves() const {
 void CarController::SetupSteering() {
   _SteeringWheels.clear();
   _WheelMaxSteerAngle = 0;
+  _AntiLock.assign(Wheels.size(), AntiLockState{});
   for (const Engine::Handle<Wheel>& wheel : Wheels) {
     if (!wheel || !wheel->IsSteeringWheel()) continue;
     _SteeringWheels.push_back(wheel);
@@ -133,7 +134,7 @@ void CarController::OnPhysicsStep() {
   _Input = ReadDriver(true);
   EngineStep(dt);
   TransmissionStep(dt);
-  BrakeStep();
+  BrakeStep(dt);
   SteeringStep(dt);
   UpdateSteerWheelView();
 }

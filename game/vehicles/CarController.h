@@ -2,6 +2,7 @@
 // The drivable car: a vehicle with an engine, a gearbox, brakes, steering and driver aids,
 // driven through whatever ICarControl is installed as its driver.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -157,6 +158,11 @@ class CarController : public VehicleController {
   /// slower restore rate, both as an exponential approach.
   static constexpr float TCSCutRate = 10;
   static constexpr float TCSRestoreRate = 5;
+  /// When ABS releases a wheel, its brake demand is capped from then on at this share of the
+  /// torque that made it slip; the cap grows back towards full brake at ABSCeilingRecoveryRate
+  /// (1/s, a share of itself) while the wheel grips, and is lifted when the brake is let go.
+  static constexpr float ABSCeilingShare = 0.7f;
+  static constexpr float ABSCeilingRecoveryRate = 0.3f;
 
   /// Traction-control factor the slip calls for: (4 - tcs - 2 × averageSlip) clamped to 0..1.
   static float TCSFactor(float tcs, float averageForwardSlipNormalized);
@@ -186,7 +192,7 @@ class CarController : public VehicleController {
   // Phases of the physics step, in their order; derived vehicles may run them selectively.
   void EngineStep(float dt);
   void TransmissionStep(float dt);
-  void BrakeStep();
+  void BrakeStep(float dt);
   void SteeringStep(float dt);
   void UpdateSteerWheelView();
   /// Yaw assist while sliding in assist mode; called only from the steering step.
@@ -213,6 +219,13 @@ class CarController : public VehicleController {
   // Gearbox phases.
   void AutomaticGearbox();
   void SelectGearFromRest(float drivenWheelRpmSum);
+  // Brake phases.
+  struct AntiLockState {
+    float Ceiling = 1;       // share of MaxBrakeTorque the wheel may get
+    bool Releasing = false;  // released in the last step
+  };
+  /// The brake demand of one foot-braked wheel under ABS.
+  float AntiLockDemand(AntiLockState& state, const Wheel& wheel, float threshold, float dt);
   // Steering phases.
   bool AssistMode() const;
   void PivotOnTheSpot();
@@ -247,6 +260,7 @@ class CarController : public VehicleController {
   float _SteerWheelStartXAngle = 0;
   std::vector<Engine::Handle<Wheel>> _SteeringWheels;
   bool _ABSIsActive = false;
+  std::vector<AntiLockState> _AntiLock;  // per wheel, in Wheels order
 
   // Gearbox.
   std::int32_t _CurrentGear = 0;

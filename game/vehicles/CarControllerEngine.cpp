@@ -150,8 +150,9 @@ void CarController::AutomaticGearbox() {
   }
   const auto forwardGears = static_cast<std::int32_t>(Gearbox.GearsRatio.size());
   // An engine revving freely against wheels that turn the other way says nothing about road
-  // speed: shifting up on it would leave a car rolling back in top gear with no pull.
-  const bool revsFromWheels = _CurrentGear == 0 || !_FreeRevving;
+  // speed: shifting up on it (or on what is left of it once the wheels turn) would leave a car
+  // rolling back in a high gear with no pull. The wheels themselves must turn it past the shift point.
+  const bool revsFromWheels = _CurrentGear == 0 || (!_FreeRevving && _TargetRPM > Engine.RPMToNextGear);
   if (grounded && !slipping && revsFromWheels && _EngineRPM > Engine.RPMToNextGear && _CurrentGear >= 0 &&
       _CurrentGear < forwardGears) {
     NextGear();

@@ -28,6 +28,7 @@ float SafeRatio(float value, float divisor) { return divisor > 0 ? value / divis
 
 // Sane ranges of what a designer sets on a wheel and its collider.
 constexpr float MaxBrake = 1e5f;            // N·m
+constexpr float MaxBrakeSpeed = 1000;       // 1/s: above 1 / step the brake is on within one step
 constexpr float MaxSpring = 1e6f;           // N/m
 constexpr float MaxDamper = 1e5f;           // N·s/m
 constexpr float MaxCenterOffset = 20;       // m from the wheel's object
@@ -66,6 +67,7 @@ void Wheel::Reflect(Engine::FieldVisitor& v) {
   v.Visit("SteerPercent", SteerPercent);
   v.Visit("DriveWheel", DriveWheel);
   v.Visit("MaxBrakeTorque", MaxBrakeTorque);
+  v.Visit("BrakeSpeed", BrakeSpeed);
   v.Visit("HandBrakeWheel", HandBrakeWheel);
   v.Visit("WheelView", WheelView);
   v.Visit("WheelHub", WheelHub);
@@ -109,6 +111,7 @@ void Wheel::ClampRanges() {
   FieldRanges ranges;
   ranges.Clamp(SteerPercent, -1, 1, "SteerPercent");
   ranges.Clamp(MaxBrakeTorque, 0, MaxBrake, "MaxBrakeTorque");
+  ranges.Clamp(BrakeSpeed, 0, MaxBrakeSpeed, "BrakeSpeed");
   ranges.Clamp(MaxVisualDamageAngle, -90, 90, "MaxVisualDamageAngle");
   ranges.Clamp(AntiRollBar, 0, 1, "AntiRollBar");
   ranges.Clamp(MaxSuspensionWheelAngle, -45, 45, "MaxSuspensionWheelAngle");
@@ -190,7 +193,7 @@ void Wheel::ApplyStiffness() {
 }
 
 void Wheel::ApplyBrake(float dt) {
-  _WheelCollider->SetBrakeTorque(NextBrakeTorque(_CurrentBrakeTorque, _WheelCollider->BrakeTorque(), _BrakeSpeed, dt));
+  _WheelCollider->SetBrakeTorque(NextBrakeTorque(_CurrentBrakeTorque, _WheelCollider->BrakeTorque(), BrakeSpeed, dt));
 }
 
 void Wheel::ApplyAntiRollForce() {

@@ -24,7 +24,7 @@ class VehicleController;
 ///
 /// At creation, numbers of the wheel and its collider outside their sane range are clamped, with
 /// one error line "[<vehicle>/<wheel>] Wheel: <field> <value> clamped to <result>; ...": steer
-/// share -1..1, brake 0..100000 N·m, anti-roll 0..1, visual angles within ±90 and ±45 degrees;
+/// share -1..1, brake 0..100000 N·m, brake build-up 0..1000 /s, anti-roll 0..1, visual angles within ±90 and ±45 degrees;
 /// collider mass 0.5..1000 kg, radius 0.05..3 m, travel 0..2 m, spring 0..1e6 N/m, damper
 /// 0..1e5 N·s/m, target 0..1, friction slips up to 20 and grips 0..5.
 ///
@@ -43,6 +43,9 @@ class Wheel : public MoveableDO {
   bool DriveWheel = false;
   /// N·m of brake torque at full brake, >= 0.
   float MaxBrakeTorque = 0;
+  /// 1/s, how fast the brake torque builds up: each second it closes this share of the gap to
+  /// the wanted torque (an exponential approach, time constant 1 / BrakeSpeed); it releases at once.
+  float BrakeSpeed = 2;
   /// The hand brake acts on this wheel.
   bool HandBrakeWheel = false;
   /// The visible wheel, a child of this wheel's object; optional (nothing is placed without it).
@@ -185,7 +188,6 @@ class Wheel : public MoveableDO {
   glm::vec3 _HitPoint{0};
   GroundConfigPtr _CurrentGroundConfig;
   float _GroundStiffness = 1;  // full grip until a ground is known
-  float _BrakeSpeed = 2;       // 1/s, brake build-up rate
   float _CurrentBrakeTorque = 0;
   float _CurrentForwardSlip = 0;
   float _CurrentSidewaysSlip = 0;

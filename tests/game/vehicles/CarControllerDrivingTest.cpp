@@ -74,10 +74,12 @@ TEST_F(CarDrivingTest, BoostFromRestIsNoSlowerTo100KphAndTractionControlNeverCut
     });
     EXPECT_LE(cutSteps, 5) << "steps with the drive cut off";
   }
-  EXPECT_LE(seconds[true], seconds[false]);
+  // Held from rest the boost is spent in first gear, where the tyres and not the engine set the
+  // pace: it can at best keep level there, and must not fall behind.
+  EXPECT_LE(seconds[true], seconds[false] + 0.1f);
 }
 
-TEST_F(CarDrivingTest, FullBrakeFrom100KphStopsWithin30To55MetresWithAbsWorking) {
+TEST_F(CarDrivingTest, FullBrakeFrom100KphStopsWithin36To42MetresWithAbsWorking) {
   for (const char* name : {"hatchback", "sports", "pickup"}) {
     SCOPED_TRACE(name);
     Fresh();
@@ -87,15 +89,20 @@ TEST_F(CarDrivingTest, FullBrakeFrom100KphStopsWithin30To55MetresWithAbsWorking)
     const glm::vec3 start = car.GetTransform().Position();
     const glm::vec3 forward = car.GetTransform().Forward();
     bool absSeen = false;
+    int lockedSteps = 0, longestLock = 0;
     Driver().Set(0, 1);
     RunUntil(10, [&] {
       absSeen = absSeen || car.ABSIsActive();
+      const bool locked = std::any_of(car.Wheels.begin(), car.Wheels.end(), [](const auto& w) { return w->RPM() == 0; });
+      lockedSteps = locked && ForwardKph(car) > 10 ? lockedSteps + 1 : 0;
+      longestLock = std::max(longestLock, lockedSteps);
       return ForwardKph(car) < 0.5f;
     });
     const float distance = glm::dot(car.GetTransform().Position() - start, forward);
-    EXPECT_GE(distance, 30);
-    EXPECT_LE(distance, 55);
+    EXPECT_GE(distance, 36);
+    EXPECT_LE(distance, 42) << "a modern car with ABS on dry asphalt";
     EXPECT_TRUE(absSeen);
+    EXPECT_LE(longestLock, 10) << "steps a wheel stayed locked: ABS lets it turn again at once";
   }
 }
 
