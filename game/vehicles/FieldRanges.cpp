@@ -21,7 +21,9 @@ void FieldRanges::Clamp(float& value, float lo, float hi, std::string_view field
 }
 
 void FieldRanges::ClampCurve(Engine::Curve& curve, float lo, float hi, std::string_view field) {
-  for (std::size_t i = 0; i < curve.Keys.size(); ++i) Clamp(curve.Keys[i].Value, lo, hi, fmt::format("{}[{}]", field, i));
+  for (std::size_t i = 0; i < curve.Keys.size(); ++i) {
+    Clamp(curve.Keys[i].Value, lo, hi, fmt::format("{}[{}]", field, i));
+  }
 }
 
 void FieldRanges::Report(std::string_view owner, std::string_view component) const {
