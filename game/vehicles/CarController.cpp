@@ -8,11 +8,14 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene/SceneObject.h"
 #include "common/ActionExtentions.h"
+#include "vehicles/FieldRanges.h"
 #include "vehicles/Wheel.h"
 
 namespace Torvan {
 
 namespace {
+
+constexpr float MaxSteerWheelAngle = 1440;  // degrees: four turns of the visible wheel
 
 void AppendReason(std::string& reasons, const char* reason) {
   if (!reasons.empty()) reasons += ", ";
@@ -44,6 +47,7 @@ void CarController::Reflect(Engine::FieldVisitor& v) {
 
 void CarController::OnCreate() {
   VehicleController::OnCreate();
+  ClampRanges();
   if (!_CarControl) _CarControl = GetComponent<ICarControl>();
 
   _AllGearsRatio.clear();
@@ -63,6 +67,24 @@ void CarController::OnCreate() {
   _EngineRPM = Engine.MinRPM;
   _TargetRPM = Engine.MinRPM;
   SetupSteering();
+}
+
+void CarController::ClampRanges() {
+  FieldRanges ranges;
+  ranges.Clamp(SteerWheelMaxAngle, -MaxSteerWheelAngle, MaxSteerWheelAngle, "SteerWheelMaxAngle");
+  {
+    FieldRanges::Scope scope(ranges, "Engine.");
+    Engine.ClampRanges(ranges);
+  }
+  {
+    FieldRanges::Scope scope(ranges, "Steer.");
+    Steer.ClampRanges(ranges);
+  }
+  {
+    FieldRanges::Scope scope(ranges, "Gearbox.");
+    Gearbox.ClampRanges(ranges);
+  }
+  ranges.Report(GetSceneObject().Name, "CarController");
 }
 
 bool CarController::CheckAuthoring() {
@@ -93,6 +115,7 @@ void CarController::CheckSteerCurves() const {
 void CarController::SetupSteering() {
   _SteeringWheels.clear();
   _WheelMaxSteerAngle = 0;
+  _AntiLock.assign(Wheels.size(), AntiLockState{});
   for (const Engine::Handle<Wheel>& wheel : Wheels) {
     if (!wheel || !wheel->IsSteeringWheel()) continue;
     _SteeringWheels.push_back(wheel);
@@ -111,7 +134,7 @@ void CarController::OnPhysicsStep() {
   _Input = ReadDriver(true);
   EngineStep(dt);
   TransmissionStep(dt);
-  BrakeStep();
+  BrakeStep(dt);
   SteeringStep(dt);
   UpdateSteerWheelView();
 }
@@ -202,6 +225,13 @@ float CarController::CurrentMotorTorque() const {
 
 float CarController::TCSFactor(float tcs, float averageForwardSlipNormalized) {
   return std::clamp(4 - tcs - 2 * averageForwardSlipNormalized, 0.0f, 1.0f);
+}
+
+float CarController::NextTCSMultiplayer(float current, float target, float dt) {
+  // A driven wheel spins up within one step once the torque passes the grip, so a factor set
+  // straight from the slip switches the drive fully off and on every few steps.
+  const float rate = target < current ? TCSCutRate : TCSRestoreRate;
+  return current + (target - current) * std::clamp(rate * dt, 0.0f, 1.0f);
 }
 
 float CarController::ABSSlipThreshold(float abs) { return 2.8f - 1.2f * abs; }

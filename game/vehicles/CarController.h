@@ -2,6 +2,7 @@
 // The drivable car: a vehicle with an engine, a gearbox, brakes, steering and driver aids,
 // driven through whatever ICarControl is installed as its driver.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,9 @@ class Wheel;
 /// A car needs a torque curve, at least one forward gear, a final drive above 0 and a driven
 /// wheel. Without them it logs one error line naming the object and what is missing, and stays
 /// inert (it measures like any vehicle but never drives, brakes or steers); IsDrivable() is
-/// false then. Missing steering curves are one error line too; such a curve reads as 0.
+/// false then. Missing steering curves are one error line too; such a curve reads as 0. Numbers
+/// outside their sane range (see the config records) are clamped at creation, with one error
+/// line "[<car>] CarController: <field> <value> clamped to <result>; ...".
 class CarController : public VehicleController {
  public:
   // ---- authored: trailer coupling ----
@@ -133,7 +136,8 @@ class CarController : public VehicleController {
   float EngineHealth() const;
 
   // ---- chassis and aids ----
-  /// 0..1 traction-control torque factor (1 when TCS is off or idle).
+  /// 0..1 traction-control torque factor (1 when TCS is off or idle); eases towards what the
+  /// driven wheels' slip calls for rather than switching.
   float TCSMultiplayer() const { return _TCSMultiplayer; }
   /// ABS released at least one wheel in the last step.
   bool ABSIsActive() const { return _ABSIsActive; }
@@ -153,8 +157,21 @@ class CarController : public VehicleController {
   VehicleController* NearestTrailer() const { return _NearestTrailer.Get(); }
 
   // ---- the arithmetic of a step, for reuse and tests ----
-  /// Traction-control factor for the drive torque: (4 - tcs - 2 × averageSlip) clamped to 0..1.
+  /// 1/s: traction control closes towards a lower factor at this rate and opens again at the
+  /// slower restore rate, both as an exponential approach.
+  static constexpr float TCSCutRate = 10;
+  static constexpr float TCSRestoreRate = 5;
+  /// When ABS releases a wheel, its brake demand is capped from then on at this share of the
+  /// torque that made it slip; the cap grows back towards full brake at ABSCeilingRecoveryRate
+  /// (1/s, a share of itself) while the wheel grips, and is lifted when the brake is let go.
+  static constexpr float ABSCeilingShare = 0.7f;
+  static constexpr float ABSCeilingRecoveryRate = 0.3f;
+
+  /// Traction-control factor the slip calls for: (4 - tcs - 2 × averageSlip) clamped to 0..1.
   static float TCSFactor(float tcs, float averageForwardSlipNormalized);
+  /// The traction-control factor after one step of `dt` s: `current` moved towards `target` by
+  /// the share TCSCutRate × dt of the gap (down) or TCSRestoreRate × dt (up), clamped to 0..1.
+  static float NextTCSMultiplayer(float current, float target, float dt);
   /// Normalised forward slip above which ABS releases a wheel: 2.8 - 1.2 × abs.
   static float ABSSlipThreshold(float abs);
   /// One driven wheel's torque: `torque`, or torque × (1 - q) once the wheel turns the way of
@@ -178,7 +195,7 @@ class CarController : public VehicleController {
   // Phases of the physics step, in their order; derived vehicles may run them selectively.
   void EngineStep(float dt);
   void TransmissionStep(float dt);
-  void BrakeStep();
+  void BrakeStep(float dt);
   void SteeringStep(float dt);
   void UpdateSteerWheelView();
   /// Yaw assist while sliding in assist mode; called only from the steering step.
@@ -188,13 +205,15 @@ class CarController : public VehicleController {
   const std::vector<Engine::Handle<Wheel>>& SteeringWheels() const { return _SteeringWheels; }
 
  private:
+  /// Clamps absurd authored numbers into range with one error line naming each field.
+  void ClampRanges();
   bool CheckAuthoring();
   void CheckSteerCurves() const;
   void SetupSteering();
   void SetCurrentGear(std::int32_t gear);
   // Engine phases.
   void SamplePedals();
-  void UpdateTractionControl(float pedalThrottle);
+  void UpdateTractionControl(float pedalThrottle, float dt);
   void StepCutOff(float dt);
   float DrivenWheelSpeed() const;
   void FollowWheels(float wheelRpm, float dt);
@@ -203,6 +222,13 @@ class CarController : public VehicleController {
   // Gearbox phases.
   void AutomaticGearbox();
   void SelectGearFromRest(float drivenWheelRpmSum);
+  // Brake phases.
+  struct AntiLockState {
+    float Ceiling = 1;       // share of MaxBrakeTorque the wheel may get
+    bool Releasing = false;  // released in the last step
+  };
+  /// The brake demand of one foot-braked wheel under ABS.
+  float AntiLockDemand(AntiLockState& state, const Wheel& wheel, float threshold, float dt);
   // Steering phases.
   bool AssistMode() const;
   void PivotOnTheSpot();
@@ -220,6 +246,7 @@ class CarController : public VehicleController {
   float _EngineRPM = 0;
   float _TargetRPM = 0;
   float _EngineLoad = 0;
+  bool _FreeRevving = false;  // the last target ignored the wheels (neutral, or wheels against the gear)
   float _CutOffTimer = 0;
   bool _InCutOff = false;
   float _CurrentAcceleration = 0;
@@ -236,6 +263,7 @@ class CarController : public VehicleController {
   float _SteerWheelStartXAngle = 0;
   std::vector<Engine::Handle<Wheel>> _SteeringWheels;
   bool _ABSIsActive = false;
+  std::vector<AntiLockState> _AntiLock;  // per wheel, in Wheels order
 
   // Gearbox.
   std::int32_t _CurrentGear = 0;

@@ -26,7 +26,7 @@ float Share(float rate, float dt) { return std::clamp(rate * dt, 0.0f, 1.0f); }
 
 void CarController::EngineStep(float dt) {
   SamplePedals();
-  UpdateTractionControl(_CurrentAcceleration);
+  UpdateTractionControl(_CurrentAcceleration, dt);
   _CurrentAcceleration *= EngineHealth();
   StepCutOff(dt);
   const float wheelRpm = DrivenWheelSpeed();
@@ -48,9 +48,11 @@ void CarController::SamplePedals() {
   _CurrentBrake = swapped ? _Input.Acceleration : _Input.BrakeReverse;
 }
 
-void CarController::UpdateTractionControl(float pedalThrottle) {
-  _TCSMultiplayer = 1;
-  if (!(Steer.TCS > 0) || !(pedalThrottle > 0.1f)) return;
+void CarController::UpdateTractionControl(float pedalThrottle, float dt) {
+  if (!(Steer.TCS > 0) || !(pedalThrottle > 0.1f)) {
+    _TCSMultiplayer = 1;
+    return;
+  }
   float slip = 0;
   int count = 0;
   for (const Engine::Handle<Wheel>& wheel : _DriveWheels) {
@@ -58,7 +60,8 @@ void CarController::UpdateTractionControl(float pedalThrottle) {
     slip += wheel->ForwardSlipNormalized();
     ++count;
   }
-  _TCSMultiplayer = TCSFactor(Steer.TCS, count > 0 ? slip / static_cast<float>(count) : 0.0f);
+  const float target = TCSFactor(Steer.TCS, count > 0 ? slip / static_cast<float>(count) : 0.0f);
+  _TCSMultiplayer = NextTCSMultiplayer(_TCSMultiplayer, target, dt);
 }
 
 void CarController::StepCutOff(float dt) {
@@ -87,6 +90,7 @@ void CarController::FollowWheels(float wheelRpm, float dt) {
   float target = 0;
   if (!(!Gearbox.HasRGear && _CurrentGear == -1)) {
     const bool coupled = wheelRpm * static_cast<float>(_CurrentGear) > 0 || _Input.HandBrake;
+    _FreeRevving = !coupled;
     target = coupled ? std::abs(wheelRpm) * std::abs(GearRatio(_CurrentGear))
                      : (_EngineRPM + FreeRevStepRpm) * _CurrentAcceleration;
   }
@@ -145,7 +149,12 @@ void CarController::AutomaticGearbox() {
     rpmSum += wheel->RPM();
   }
   const auto forwardGears = static_cast<std::int32_t>(Gearbox.GearsRatio.size());
-  if (grounded && !slipping && _EngineRPM > Engine.RPMToNextGear && _CurrentGear >= 0 && _CurrentGear < forwardGears) {
+  // An engine revving freely against wheels that turn the other way says nothing about road
+  // speed: shifting up on it (or on what is left of it once the wheels turn) would leave a car
+  // rolling back in a high gear with no pull. The wheels themselves must turn it past the shift point.
+  const bool revsFromWheels = _CurrentGear == 0 || (!_FreeRevving && _TargetRPM > Engine.RPMToNextGear);
+  if (grounded && !slipping && revsFromWheels && _EngineRPM > Engine.RPMToNextGear && _CurrentGear >= 0 &&
+      _CurrentGear < forwardGears) {
     NextGear();
   } else if (_CurrentGear > 1 || (_CurrentGear == 1 && _EngineRPM + DownshiftFromFirstMargin <= Engine.MinRPM)) {
     const float lowerGearRpm = _EngineRPM / GearRatio(_CurrentGear) * GearRatio(_CurrentGear - 1);
@@ -165,7 +174,11 @@ void CarController::SelectGearFromRest(float drivenWheelRpmSum) {
       return;
     }
   }
-  const bool stopped = (_CurrentGear < 0 && drivenWheelRpmSum >= 0) || CurrentSpeed() < StandstillSpeed;
+  // Braked wheels stop turning long before the car does: reverse is left only once the car itself
+  // no longer rolls backwards, or the throttle pedal (the brake in reverse) would select first
+  // gear at speed.
+  const bool reverseDone = _CurrentGear < 0 && drivenWheelRpmSum >= 0 && VehicleDirection() >= 0;
+  const bool stopped = reverseDone || CurrentSpeed() < StandstillSpeed;
   if (stopped && Engine::Approximately(_CurrentAcceleration, 0)) SetCurrentGear(0);
 }
 

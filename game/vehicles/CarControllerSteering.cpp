@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Rotation.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Physics/WheelCollider.h"
 #include "common/MathExtentions.h"
 #include "vehicles/CarController.h"
 #include "vehicles/Wheel.h"
@@ -20,12 +21,16 @@ constexpr float SlowSpeed = 1;                // m/s below which the slide terms
 constexpr float PivotYawScale = 5;            // turning on the spot: yaw rate = curve × steering × this
 constexpr float DriftHelpMaxAngle = 150;      // degrees of slide beyond which there is no drift help
 constexpr float DriftHelpFullAngle = 60;      // degrees of slide for full drift help
+constexpr float MinABSCeiling = 0.02f;        // share of MaxBrakeTorque an ABS ceiling never drops below
 }  // namespace
 
 // ---- brakes ----
 
-void CarController::BrakeStep() {
+void CarController::BrakeStep(float dt) {
   _ABSIsActive = false;
+  const bool brakeStand = _CurrentAcceleration > 0 && _CurrentBrake > 0 && CurrentSpeed() < BrakeStandMaxSpeed;
+  const bool antiLock = !_Input.HandBrake && !brakeStand && Steer.ABS > 0 && _CurrentBrake > 0;
+  if (!antiLock) std::fill(_AntiLock.begin(), _AntiLock.end(), AntiLockState{});
   if (_Input.HandBrake) {
     // The hand brake replaces the foot brake on every wheel.
     for (const Engine::Handle<Wheel>& wheel : Wheels) {
@@ -33,20 +38,37 @@ void CarController::BrakeStep() {
     }
     return;
   }
-  const bool brakeStand = _CurrentAcceleration > 0 && _CurrentBrake > 0 && CurrentSpeed() < BrakeStandMaxSpeed;
-  const bool antiLock = Steer.ABS > 0 && _CurrentBrake > 0;
   const float threshold = ABSSlipThreshold(Steer.ABS);
-  for (const Engine::Handle<Wheel>& wheel : Wheels) {
+  for (std::size_t i = 0; i < Wheels.size(); ++i) {
+    Wheel* wheel = Wheels[i].Get();
     if (!wheel) continue;
     float brake = _CurrentBrake;
     if (brakeStand) {
       if (wheel->DriveWheel) brake = 0;  // the driven wheels spin while the others hold
-    } else if (antiLock && wheel->ForwardSlipNormalized() > threshold) {
-      brake = 0;
-      _ABSIsActive = true;
+    } else if (antiLock && i < _AntiLock.size()) {
+      brake = AntiLockDemand(_AntiLock[i], *wheel, threshold, dt);
     }
     wheel->SetBrakeTorque(brake);
   }
+}
+
+float CarController::AntiLockDemand(AntiLockState& state, const Wheel& wheel, float threshold, float dt) {
+  if (wheel.ForwardSlipNormalized() > threshold) {
+    // Released so the wheel spins up again. Built straight back to full, a brake far above what
+    // the tyre holds would lock it again within a step or two, so the torque that locked it,
+    // eased, is the most it gets back for now.
+    const Engine::WheelCollider* collider = wheel.WheelCollider();
+    if (!state.Releasing && collider && wheel.MaxBrakeTorque > 0) {
+      state.Ceiling = std::clamp(ABSCeilingShare * collider->BrakeTorque() / wheel.MaxBrakeTorque, MinABSCeiling, 1.0f);
+    }
+    state.Releasing = true;
+    _ABSIsActive = true;
+    return 0;
+  }
+  state.Releasing = false;
+  const float demand = std::min(_CurrentBrake, state.Ceiling);
+  state.Ceiling = std::min(state.Ceiling * (1 + ABSCeilingRecoveryRate * dt), 1.0f);
+  return demand;
 }
 
 // ---- steering ----

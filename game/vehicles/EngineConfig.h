@@ -6,6 +6,8 @@
 
 namespace Torvan {
 
+class FieldRanges;
+
 /// Authored per car (CarController::Engine); a new record holds the defaults below. The torque
 /// curve has no default: a car without one is refused when it is created.
 struct EngineConfig {
@@ -50,6 +52,10 @@ struct EngineConfig {
   float RPMToPrevGearDiff = 500;
 
   void Reflect(Engine::FieldVisitor& v);
+  /// Clamps every number into its sane range (torque 0..100000, engine speeds 0..30000 rev/min
+  /// with MaxRPM >= MinRPM and TargetCutOffRPM <= CutOffRPM, rates 0..1000 /s, shares 0..10,
+  /// probability 0..1, boost 0..3600 s, torque curve values 0..10), noting each change.
+  void ClampRanges(FieldRanges& ranges);
 };
 
 }  // namespace Torvan

@@ -7,6 +7,8 @@
 
 namespace Torvan {
 
+class FieldRanges;
+
 /// Authored per car (CarController::Gearbox). A car needs at least one forward gear and a
 /// final drive above 0; without them it is refused when it is created.
 struct GearboxConfig {
@@ -26,6 +28,9 @@ struct GearboxConfig {
   float ReversGearRatio = 0;
 
   void Reflect(Engine::FieldVisitor& v);
+  /// Clamps shift times into 0..5 s and ratios into 0.01..50, noting each change. Ratios that are
+  /// not above 0 or not finite are left for the car's refusal.
+  void ClampRanges(FieldRanges& ranges);
 };
 
 }  // namespace Torvan

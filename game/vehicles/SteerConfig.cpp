@@ -1,6 +1,14 @@
 #include "vehicles/SteerConfig.h"
 
+#include "vehicles/FieldRanges.h"
+
 namespace Torvan {
+
+namespace {
+constexpr float MaxSpeed = 200;        // m/s
+constexpr float MaxSteerRate = 10000;  // degrees per second
+constexpr float MaxYawHelp = 10;       // rad/s added per step
+}  // namespace
 
 void SteerConfig::Reflect(Engine::FieldVisitor& v) {
   v.Visit("MaxSteerAngle", MaxSteerAngle);
@@ -16,6 +24,21 @@ void SteerConfig::Reflect(Engine::FieldVisitor& v) {
   v.Visit("MaxSpeedForMaxAngularHelp", MaxSpeedForMaxAngularHelp);
   v.Visit("ABS", ABS);
   v.Visit("TCS", TCS);
+}
+
+void SteerConfig::ClampRanges(FieldRanges& ranges) {
+  ranges.Clamp(MaxSteerAngle, 0, 80, "MaxSteerAngle");
+  ranges.ClampCurve(SteerLimitCurve, 0, 1, "SteerLimitCurve");
+  ranges.ClampCurve(SteerChangeSpeedToVelocity, 0, MaxSteerRate, "SteerChangeSpeedToVelocity");
+  ranges.ClampCurve(SteerChangeSpeedFromVelocity, 0, MaxSteerRate, "SteerChangeSpeedFromVelocity");
+  ranges.Clamp(MaxVelocityAngleForHelp, 0, 180, "MaxVelocityAngleForHelp");
+  ranges.Clamp(MinSpeedForHelp, 0, MaxSpeed, "MinSpeedForHelp");
+  ranges.Clamp(HelpDriftIntensity, 0, 1, "HelpDriftIntensity");
+  ranges.ClampCurve(HandBrakeAngularHelpCurve, -MaxYawHelp, MaxYawHelp, "HandBrakeAngularHelpCurve");
+  ranges.ClampCurve(DriftResistanceCurve, -MaxYawHelp, MaxYawHelp, "DriftResistanceCurve");
+  ranges.Clamp(MaxSpeedForMaxAngularHelp, 0, MaxSpeed, "MaxSpeedForMaxAngularHelp");
+  ranges.Clamp(ABS, 0, 1, "ABS");
+  ranges.Clamp(TCS, 0, 1, "TCS");
 }
 
 }  // namespace Torvan

@@ -6,6 +6,8 @@
 
 namespace Torvan {
 
+class FieldRanges;
+
 /// Authored per car (CarController::Steer); a new record holds the defaults below. Every curve
 /// is required data: a car missing one logs it at creation and that curve reads as 0.
 struct SteerConfig {
@@ -40,6 +42,10 @@ struct SteerConfig {
   float TCS = 0;
 
   void Reflect(Engine::FieldVisitor& v);
+  /// Clamps every number into its sane range (lock 0..80 degrees, slide angle 0..180 degrees,
+  /// speeds 0..200 m/s, shares and aids 0..1, lock curve 0..1, rate curves 0..10000 degrees/s,
+  /// yaw-help curves -10..10 rad/s), noting each change.
+  void ClampRanges(FieldRanges& ranges);
 };
 
 }  // namespace Torvan

@@ -11,6 +11,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene/SceneObject.h"
 #include "common/MathExtentions.h"
+#include "vehicles/FieldRanges.h"
 #include "vehicles/GroundDetection.h"
 #include "vehicles/VehicleController.h"
 
@@ -24,6 +25,41 @@ constexpr float ViewFollowShare = 0.3f;  // of the gap to the collider pose, per
 constexpr float AntiRollScale = 3;
 
 float SafeRatio(float value, float divisor) { return divisor > 0 ? value / divisor : 0.0f; }
+
+// Sane ranges of what a designer sets on a wheel and its collider.
+constexpr float MaxBrake = 1e5f;            // N·m
+constexpr float MaxBrakeSpeed = 1000;       // 1/s: above 1 / step the brake is on within one step
+constexpr float MaxSpring = 1e6f;           // N/m
+constexpr float MaxDamper = 1e5f;           // N·s/m
+constexpr float MaxCenterOffset = 20;       // m from the wheel's object
+constexpr float MaxFrictionSlip = 20;
+constexpr float MaxFrictionValue = 5;       // × load
+
+void ClampFriction(FieldRanges& ranges, Engine::WheelFrictionCurve& curve) {
+  ranges.Clamp(curve.ExtremumSlip, 1e-3f, MaxFrictionSlip / 2, "ExtremumSlip");
+  ranges.Clamp(curve.ExtremumValue, 0, MaxFrictionValue, "ExtremumValue");
+  ranges.Clamp(curve.AsymptoteSlip, curve.ExtremumSlip, MaxFrictionSlip, "AsymptoteSlip");
+  ranges.Clamp(curve.AsymptoteValue, 0, MaxFrictionValue, "AsymptoteValue");
+}
+
+void ClampCollider(FieldRanges& ranges, Engine::WheelCollider& collider) {
+  ranges.Clamp(collider.Mass, 0.5f, 1000, "Mass");
+  ranges.Clamp(collider.Radius, 0.05f, 3, "Radius");
+  ranges.Clamp(collider.WheelDampingRate, 0, 1000, "WheelDampingRate");
+  ranges.Clamp(collider.SuspensionDistance, 0, 2, "SuspensionDistance");
+  ranges.Clamp(collider.Center.x, -MaxCenterOffset, MaxCenterOffset, "Center.x");
+  ranges.Clamp(collider.Center.y, -MaxCenterOffset, MaxCenterOffset, "Center.y");
+  ranges.Clamp(collider.Center.z, -MaxCenterOffset, MaxCenterOffset, "Center.z");
+  ranges.Clamp(collider.Suspension.Spring, 0, MaxSpring, "Suspension.Spring");
+  ranges.Clamp(collider.Suspension.Damper, 0, MaxDamper, "Suspension.Damper");
+  ranges.Clamp(collider.Suspension.TargetPosition, 0, 1, "Suspension.TargetPosition");
+  {
+    FieldRanges::Scope scope(ranges, "ForwardFriction.");
+    ClampFriction(ranges, collider.ForwardFriction);
+  }
+  FieldRanges::Scope scope(ranges, "SidewaysFriction.");
+  ClampFriction(ranges, collider.SidewaysFriction);
+}
 }  // namespace
 
 void Wheel::Reflect(Engine::FieldVisitor& v) {
@@ -31,6 +67,7 @@ void Wheel::Reflect(Engine::FieldVisitor& v) {
   v.Visit("SteerPercent", SteerPercent);
   v.Visit("DriveWheel", DriveWheel);
   v.Visit("MaxBrakeTorque", MaxBrakeTorque);
+  v.Visit("BrakeSpeed", BrakeSpeed);
   v.Visit("HandBrakeWheel", HandBrakeWheel);
   v.Visit("WheelView", WheelView);
   v.Visit("WheelHub", WheelHub);
@@ -55,6 +92,7 @@ void Wheel::OnCreate() {
     Destroy(*this);
     return;
   }
+  ClampRanges();
   _WheelCollider->ConfigureVehicleSubsteps(SubstepSpeedThreshold, SubstepsBelow, SubstepsAbove);
   _LocalPositionOnAwake = GetTransform().LocalPosition();
   InitDamageObject();
@@ -67,6 +105,21 @@ void Wheel::OnCreate() {
   ReadPose();
   _SuspensionPos = SuspensionPosition(_LocalPosition.y, _WheelCollider->Center.y, _WheelCollider->SuspensionDistance);
   _PrevSuspensionPos = _SuspensionPos;
+}
+
+void Wheel::ClampRanges() {
+  FieldRanges ranges;
+  ranges.Clamp(SteerPercent, -1, 1, "SteerPercent");
+  ranges.Clamp(MaxBrakeTorque, 0, MaxBrake, "MaxBrakeTorque");
+  ranges.Clamp(BrakeSpeed, 0, MaxBrakeSpeed, "BrakeSpeed");
+  ranges.Clamp(MaxVisualDamageAngle, -90, 90, "MaxVisualDamageAngle");
+  ranges.Clamp(AntiRollBar, 0, 1, "AntiRollBar");
+  ranges.Clamp(MaxSuspensionWheelAngle, -45, 45, "MaxSuspensionWheelAngle");
+  {
+    FieldRanges::Scope scope(ranges, "WheelCollider.");
+    ClampCollider(ranges, *_WheelCollider);
+  }
+  ranges.Report(_Vehicle->GetSceneObject().Name + "/" + GetSceneObject().Name, "Wheel");
 }
 
 void Wheel::OnDestroy() {
@@ -140,7 +193,7 @@ void Wheel::ApplyStiffness() {
 }
 
 void Wheel::ApplyBrake(float dt) {
-  _WheelCollider->SetBrakeTorque(NextBrakeTorque(_CurrentBrakeTorque, _WheelCollider->BrakeTorque(), _BrakeSpeed, dt));
+  _WheelCollider->SetBrakeTorque(NextBrakeTorque(_CurrentBrakeTorque, _WheelCollider->BrakeTorque(), BrakeSpeed, dt));
 }
 
 void Wheel::ApplyAntiRollForce() {
@@ -279,6 +332,8 @@ void Wheel::Detach() {
 }
 
 void Wheel::OnResetAction() {
+  // A wheel still turning at road speed would push the stopped car along once it lands.
+  if (_WheelCollider) _WheelCollider->StopSpin();
   _CurrentForwardSlip = 0;
   _CurrentSidewaysSlip = 0;
   _SlipNormalized = 0;

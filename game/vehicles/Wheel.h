@@ -22,6 +22,13 @@ class VehicleController;
 /// its ancestors it logs "[Wheel] Parents without CarController" and removes itself; without a
 /// WheelCollider on its object, likewise with its own error line.
 ///
+/// At creation, numbers of the wheel and its collider outside their sane range are clamped, with
+/// one error line "[<vehicle>/<wheel>] Wheel: <field> <value> clamped to <result>; ...": steer
+/// share -1..1, brake 0..100000 N·m, brake build-up 0..1000 /s, anti-roll 0..1, visual angles
+/// within ±90 (damage) and ±45 (camber) degrees; collider mass 0.5..1000 kg, radius 0.05..3 m,
+/// travel 0..2 m, centre within 20 m, spring 0..1e6 N/m, damper 0..1e5 N·s/m, target 0..1,
+/// damping 0..1000 N·m·s, friction slips up to 20 and grips 0..5.
+///
 /// Damage tilts the visible parts; at zero health the wheel detaches: the component and its
 /// collider are disabled and WheelView falls off as a loose body carrying the collider's mass.
 class Wheel : public MoveableDO {
@@ -37,6 +44,9 @@ class Wheel : public MoveableDO {
   bool DriveWheel = false;
   /// N·m of brake torque at full brake, >= 0.
   float MaxBrakeTorque = 0;
+  /// 1/s, how fast the brake torque builds up: each second it closes this share of the gap to
+  /// the wanted torque (an exponential approach, time constant 1 / BrakeSpeed); it releases at once.
+  float BrakeSpeed = 2;
   /// The hand brake acts on this wheel.
   bool HandBrakeWheel = false;
   /// The visible wheel, a child of this wheel's object; optional (nothing is placed without it).
@@ -80,8 +90,8 @@ class Wheel : public MoveableDO {
   void SetDamage(float damage) override;
   /// Stops the wheel and lets WheelView fall off as its own body.
   void DoDeath() override;
-  /// Subscribed to the vehicle's ResetVehicleAction: clears slips, back to the default ground.
-  /// A dead wheel stays dead and detached.
+  /// Subscribed to the vehicle's ResetVehicleAction: stops the wheel's spin, clears slips, back
+  /// to the default ground. A dead wheel stays dead and detached.
   void OnResetAction();
 
   // ---- state of the last physics step ----
@@ -165,6 +175,7 @@ class Wheel : public MoveableDO {
   float _CurrentRotateAngle = 0;  ///< degrees of visible spin, kept within 0..360
 
  private:
+  void ClampRanges();
   void StepInAir();
   void StepGrounded(const Engine::WheelHit& hit);
   void UpdateSuspension();
@@ -178,7 +189,6 @@ class Wheel : public MoveableDO {
   glm::vec3 _HitPoint{0};
   GroundConfigPtr _CurrentGroundConfig;
   float _GroundStiffness = 1;  // full grip until a ground is known
-  float _BrakeSpeed = 2;       // 1/s, brake build-up rate
   float _CurrentBrakeTorque = 0;
   float _CurrentForwardSlip = 0;
   float _CurrentSidewaysSlip = 0;

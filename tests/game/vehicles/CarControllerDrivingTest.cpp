@@ -16,7 +16,25 @@ using Torvan::CarController;
 
 namespace {
 
-using CarDrivingTest = TorvanTest::CarTest;
+struct RollBack {
+  int HighestGear = -1;  // selected while the car still rolled backwards
+  float Seconds = 0;     // until it stopped rolling backwards
+};
+
+class CarDrivingTest : public TorvanTest::CarTest {
+ protected:
+  /// Full throttle from now on: the highest gear seen while the car rolls backwards and how long
+  /// it keeps rolling backwards.
+  RollBack FullThrottleWhileRollingBack(const CarController& car, float limit) {
+    RollBack result;
+    Driver().Set(1, 0);
+    result.Seconds = RunUntil(limit, [&] {
+      if (ForwardKph(car) < -1) result.HighestGear = std::max(result.HighestGear, car.CurrentGear());
+      return ForwardKph(car) >= 0;
+    });
+    return result;
+  }
+};
 
 TEST_F(CarDrivingTest, FromRestAtFullThrottleTheCarShiftsUpByItselfTo100KphInItsBand) {
   const struct {
@@ -40,7 +58,28 @@ TEST_F(CarDrivingTest, FromRestAtFullThrottleTheCarShiftsUpByItselfTo100KphInIts
   }
 }
 
-TEST_F(CarDrivingTest, FullBrakeFrom100KphStopsWithin30To55MetresWithAbsWorking) {
+TEST_F(CarDrivingTest, BoostFromRestIsNoSlowerTo100KphAndTractionControlNeverCutsTheDriveOff) {
+  float seconds[2] = {0, 0};
+  for (const bool boost : {false, true}) {
+    SCOPED_TRACE(boost ? "boost" : "no boost");
+    Fresh();
+    CarController& car = SpawnCar("sports");
+    ASSERT_GT(car.Steer.TCS, 0);
+    Driver().Set(1, 0);
+    Driver().BoostHeld = boost;
+    int cutSteps = 0;
+    seconds[boost] = RunUntil(20, [&] {
+      if (car.TCSMultiplayer() < 0.05f) ++cutSteps;
+      return ForwardKph(car) >= 100;
+    });
+    EXPECT_LE(cutSteps, 5) << "steps with the drive cut off";
+  }
+  // Held from rest the boost is spent in first gear, where the tyres and not the engine set the
+  // pace: it can at best keep level there, and must not fall behind.
+  EXPECT_LE(seconds[true], seconds[false] + 0.1f);
+}
+
+TEST_F(CarDrivingTest, FullBrakeFrom100KphStopsWithin36To42MetresWithAbsWorking) {
   for (const char* name : {"hatchback", "sports", "pickup"}) {
     SCOPED_TRACE(name);
     Fresh();
@@ -50,15 +89,20 @@ TEST_F(CarDrivingTest, FullBrakeFrom100KphStopsWithin30To55MetresWithAbsWorking)
     const glm::vec3 start = car.GetTransform().Position();
     const glm::vec3 forward = car.GetTransform().Forward();
     bool absSeen = false;
+    int lockedSteps = 0, longestLock = 0;
     Driver().Set(0, 1);
     RunUntil(10, [&] {
       absSeen = absSeen || car.ABSIsActive();
+      const bool locked = std::any_of(car.Wheels.begin(), car.Wheels.end(), [](const auto& w) { return w->RPM() == 0; });
+      lockedSteps = locked && ForwardKph(car) > 10 ? lockedSteps + 1 : 0;
+      longestLock = std::max(longestLock, lockedSteps);
       return ForwardKph(car) < 0.5f;
     });
     const float distance = glm::dot(car.GetTransform().Position() - start, forward);
-    EXPECT_GE(distance, 30);
-    EXPECT_LE(distance, 55);
+    EXPECT_GE(distance, 36);
+    EXPECT_LE(distance, 42) << "a modern car with ABS on dry asphalt";
     EXPECT_TRUE(absSeen);
+    EXPECT_LE(longestLock, 10) << "steps a wheel stayed locked: ABS lets it turn again at once";
   }
 }
 
@@ -75,6 +119,39 @@ TEST_F(CarDrivingTest, AHandBrakeTurnAt60KphSlidesTheCarBeyond30Degrees) {
       return false;
     });
     EXPECT_GT(slide, 30);
+  }
+}
+
+// ---- throttle while the car rolls backwards, automatic gearbox ----
+
+TEST_F(CarDrivingTest, ThrottleWhileStillRollingBackInReverseStopsTheCarWithoutShiftingUpThroughTheForwardGears) {
+  for (const char* name : {"hatchback", "sports"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    CarController& car = SpawnCar(name);
+    Driver().Set(0, 1);
+    ASSERT_LT(RunUntil(10, [&] { return ForwardKph(car) <= -27; }), 10) << "never reversed to 27 km/h";
+    const RollBack stop = FullThrottleWhileRollingBack(car, 8);
+    EXPECT_LT(stop.Seconds, 3.0f);
+    EXPECT_LE(stop.HighestGear, 1);
+  }
+}
+
+TEST_F(CarDrivingTest, AHillStartAfterRollingBackOnATenDegreeSlopeStopsTheRollBackInFirstAndClimbs) {
+  for (const char* name : {"hatchback", "sports"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    ASSERT_TRUE(RuntimeRef().LoadScene("slope"));
+    // Beside the test chassis, facing uphill, in neutral: it rolls back as soon as it lands.
+    CarController& car = AddCar(name, {10, 0.3f, 0}, Engine::AngleAxis(-10, Engine::Right), 0);
+    ASSERT_LT(RunUntil(5, [&] { return ForwardKph(car) <= -8; }), 5) << "never rolled back";
+    const glm::vec3 start = car.GetTransform().Position();
+    const RollBack stop = FullThrottleWhileRollingBack(car, 6);
+    EXPECT_LT(stop.Seconds, 2.0f);
+    EXPECT_LE(stop.HighestGear, 1);
+    RunSeconds(3);
+    EXPECT_GT(car.GetTransform().Position().z - start.z, 5) << "climbed past where the throttle came";
+    EXPECT_GT(ForwardKph(car), 10);
   }
 }
 

@@ -53,13 +53,20 @@ class CarTest : public VehicleTest {
   Torvan::CarController& SpawnCar(const std::string& name, const glm::vec3& position = {0, 0.2f, 0}) {
     AddGroundDetection();
     AddTestStrip();
+    return AddCar(name, position);
+  }
+
+  /// A clone of templates/cars/<name> with a scripted driver in the scene as it is, settled for
+  /// `settle` seconds.
+  Torvan::CarController& AddCar(const std::string& name, const glm::vec3& position,
+                                const glm::quat& rotation = {1, 0, 0, 0}, float settle = 1) {
     auto* tpl = RuntimeRef().Assets().Load<Engine::Template>("templates/cars/" + name);
     EXPECT_NE(tpl, nullptr) << name;
-    Engine::SceneObject* clone = GetScene().Instantiate(*tpl->Root(), position, glm::quat(1, 0, 0, 0));
+    Engine::SceneObject* clone = GetScene().Instantiate(*tpl->Root(), position, rotation);
     auto* car = clone->GetComponent<Torvan::CarController>();
     _Driver = clone->AddComponent<ScriptedDriver>();
     car->SetCarControl(_Driver);
-    RunSeconds(1);
+    RunSeconds(settle);
     return *car;
   }
 

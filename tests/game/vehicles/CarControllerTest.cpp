@@ -1,6 +1,7 @@
 // The car's engine and gearbox: arithmetic, limiter, boost, shifting, pedals and authoring checks.
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -233,7 +234,7 @@ TEST_F(CarGearboxTest, AutomaticSelectsFirstOnThrottleReverseOnBrakeAndNeutralWh
   EXPECT_LT(ForwardKph(car), -5) << "the brake pedal drives it backwards";
   EXPECT_GT(car.CurrentAcceleration(), 0.9f) << "pedals swap in reverse";
 
-  // The throttle pedal now brakes; once the driven wheels stop turning backwards, neutral.
+  // The throttle pedal now brakes; once the car stops rolling backwards, neutral.
   Driver().Set(1, 0);
   RunUntil(5, [&] { return car.CurrentGear() != -1; });
   EXPECT_EQ(car.CurrentGear(), 0);
@@ -256,6 +257,22 @@ TEST_F(CarGearboxTest, AResetGivesNeutralAndIdleAfterTheResetSubscribersRan) {
   EXPECT_EQ(changes, (std::vector<int>{0}));
   car.ResetVehicle();
   EXPECT_EQ(changes, (std::vector<int>{0})) << "no event for the same gear";
+}
+
+TEST_F(CarGearboxTest, AResetAt100KphLeavesTheCarStandingStillOnceItLands) {
+  for (const char* name : {"hatchback", "sports", "pickup"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    CarController& car = SpawnCar(name);
+    car.Gearbox.AutomaticGearBox = true;  // the pickup is manual; only the reset is tested here
+    ASSERT_LT(ThrottleTo(car, 100, 25), 25);
+    Driver().Set(0, 0);
+    car.ResetVehicle();
+    for (const auto& wheel : car.Wheels) EXPECT_EQ(wheel->RPM(), 0.0f) << wheel->GetSceneObject().Name;
+    RunSeconds(4);
+    EXPECT_TRUE(car.VehicleIsGrounded());
+    EXPECT_LT(car.CurrentSpeed(), 0.05f) << "no creep after landing";
+  }
 }
 
 // ---- driver ----
@@ -292,6 +309,50 @@ TEST_F(CarEngineTest, WithoutADriverOrWithBlockedControlTheCarCoasts) {
 }
 
 // ---- authoring checks ----
+
+TEST_F(CarEngineTest, AbsurdWheelAndCarNumbersAreClampedWithOneLineNamingTheObjectAndField) {
+  using Engine::SceneObject;
+  const struct {
+    const char* Object;  // "" for the car itself
+    std::function<void(SceneObject&)> Spoil;
+    const char* Line;
+  } cases[] = {
+      {"WheelFL", [](SceneObject& o) { o.GetComponent<Engine::WheelCollider>()->Suspension.Spring = 1e30f; },
+       "[Hatchback/WheelFL] Wheel: WheelCollider.Suspension.Spring 1e+30 clamped to"},
+      {"WheelRL", [](SceneObject& o) { o.GetComponent<Engine::WheelCollider>()->Suspension.TargetPosition = 1e30f; },
+       "[Hatchback/WheelRL] Wheel: WheelCollider.Suspension.TargetPosition 1e+30 clamped to 1"},
+      {"WheelFR", [](SceneObject& o) { o.GetComponent<Torvan::Wheel>()->AntiRollBar = 1e30f; },
+       "[Hatchback/WheelFR] Wheel: AntiRollBar 1e+30 clamped to 1"},
+      {"WheelRR", [](SceneObject& o) { o.GetComponent<Engine::WheelCollider>()->Radius = 1e30f; },
+       "[Hatchback/WheelRR] Wheel: WheelCollider.Radius 1e+30 clamped to"},
+      {"WheelFL", [](SceneObject& o) { o.GetComponent<Torvan::Wheel>()->MaxBrakeTorque = -1e30f; },
+       "[Hatchback/WheelFL] Wheel: MaxBrakeTorque -1e+30 clamped to 0"},
+      {"", [](SceneObject& o) { o.GetComponent<CarController>()->Engine.MaxMotorTorque = 1e30f; },
+       "[Hatchback] CarController: Engine.MaxMotorTorque 1e+30 clamped to"},
+      {"", [](SceneObject& o) { o.GetComponent<CarController>()->Gearbox.GearsRatio[0] = 1e30f; },
+       "[Hatchback] CarController: Gearbox.GearsRatio[0] 1e+30 clamped to"},
+      {"", [](SceneObject& o) { o.GetComponent<CarController>()->Steer.MaxSteerAngle = 1e30f; },
+       "[Hatchback] CarController: Steer.MaxSteerAngle 1e+30 clamped to"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    Fresh();
+    auto* tpl = RuntimeRef().Assets().Load<Engine::Template>("templates/cars/hatchback");
+    ASSERT_NE(tpl, nullptr);
+    Engine::Transform* target = *c.Object ? tpl->Root()->GetTransform().Find(c.Object) : &tpl->Root()->GetTransform();
+    ASSERT_NE(target, nullptr);
+    c.Spoil(target->GetSceneObject());
+    _Log.Clear();
+    CarController& car = SpawnCar("hatchback");
+    EXPECT_EQ(_Log.Errors().size(), 1u);
+    EXPECT_TRUE(_Log.HasError(c.Line)) << (_Log.Errors().empty() ? "" : _Log.Errors().front());
+    // Clamped to the edge of its range the car may be odd, but it stays in this world.
+    Driver().Set(1, 0, 0.5f);
+    RunSeconds(3);
+    EXPECT_TRUE(std::isfinite(glm::length(car.GetTransform().Position())));
+    EXPECT_LT(car.CurrentSpeed(), 100.0f);
+  }
+}
 
 class CarRefusalTest : public TorvanTest::SceneTest {
  protected:

@@ -6,6 +6,7 @@
 #include "Engine/Core/Rotation.h"
 #include "Engine/Physics/WheelCollider.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/MeshRenderer.h"
 #include "VehicleFixture.h"
 #include "vehicles/TerrainGroundEntity.h"
 
@@ -264,6 +265,35 @@ TEST_F(WheelTest, TheChassisRollsFromAsphaltOntoGrassAndItsWheelsTakeTheGrassGri
     EXPECT_FLOAT_EQ(w->WheelCollider()->ForwardFriction.Stiffness, 0.6f);
   }
   EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
+}
+
+TEST_F(WheelTest, TheFreeDriveGrassTilesGiveTheGrassGripNotTheAsphalts) {
+  ASSERT_TRUE(RuntimeRef().LoadScene("freedrive"));
+  Engine::SceneObject* ground = GetScene().Find("Ground");
+  ASSERT_NE(ground, nullptr);
+  Engine::Transform* grassTile = nullptr;
+  int grassTiles = 0;
+  for (Engine::Transform* tile : ground->GetTransform().Children()) {
+    const auto* renderer = tile->GetComponent<Engine::MeshRenderer>();
+    ASSERT_TRUE(renderer && !renderer->Materials.empty() && renderer->Materials[0]);
+    const bool grass = renderer->Materials[0]->Name == "materials/ground_grass";
+    const Torvan::IGroundEntity* entity = Torvan::GroundDetection::GetGroundEntity(tile->GetSceneObject());
+    const Torvan::GroundConfigPtr config = entity ? entity->GetGroundConfig(tile->Position()) : nullptr;
+    const float stiffness = config ? config->WheelStiffness : Torvan::GroundDetection::GetDefaultGroundConfig()->WheelStiffness;
+    EXPECT_EQ(stiffness < 1, grass) << "tile at " << tile->Position().x << ", " << tile->Position().z;
+    if (grass) {
+      ++grassTiles;
+      grassTile = tile;
+    }
+  }
+  ASSERT_GT(grassTiles, 0);
+  Torvan::VehicleController& chassis = SpawnChassis(grassTile->Position() + glm::vec3(0, 0.55f, 0));
+  RunSeconds(1);
+  for (Wheel* w : WheelsOf(chassis)) {
+    ASSERT_NE(w->CurrentGroundConfig(), nullptr);
+    EXPECT_EQ(w->CurrentGroundConfig()->Caption, "Grass");
+    EXPECT_LT(w->WheelCollider()->ForwardFriction.Stiffness, 1.0f);
+  }
 }
 
 }  // namespace

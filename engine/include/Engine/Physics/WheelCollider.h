@@ -97,6 +97,8 @@ class WheelCollider final : public Component {
   void SetSteerAngle(float degrees);
 
   float Rpm() const;                 ///< spin, revolutions per minute, positive rolling forward
+  /// Stops the wheel turning at once, as when its vehicle is put back on its wheels.
+  void StopSpin() { _AngularVelocity = 0; }
   bool IsGrounded() const { return _Grounded; }
   /// The last step's contact; false in the air.
   bool GetGroundHit(WheelHit& hit) const;
