@@ -36,6 +36,8 @@ void SceneObject::RefreshActiveInHierarchy() {
   const bool now = _ActiveSelf && (!parent || parent->GetSceneObject().ActiveInHierarchy());
   if (now != _ActiveInHierarchy) {
     _ActiveInHierarchy = now;
+    // Bodies join or leave the world here and read their pose: give them a fresh one.
+    _Transform->MarkWorldStale();
     _Scene->OnActiveChanged(*this);
   }
   // Children copy the list: a handler may re-parent while we walk.
