@@ -101,12 +101,18 @@ void Scene::RunPendingStarts() {
   _PendingStarts.clear();
 }
 
+namespace {
+constexpr std::size_t DispatchPrefetch = 16;  // components ahead
+}  // namespace
+
 template <class Fn>
 void Scene::Dispatch(const std::vector<Component*>& list, std::uint32_t bit, Fn&& call) {
   ++_Dispatching;
   // Components added during the dispatch wait for the next phase.
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
+    // Components lie scattered on the heap: ask for the ones ahead before their flags are read.
+    if (i + DispatchPrefetch < count) __builtin_prefetch(list[i + DispatchPrefetch]);
     Component* c = list[i];
     if ((c->_Handlers & bit) && c->_Live && c->_Stage == Component::Stage::Started) call(*c);
   }
