@@ -5,9 +5,9 @@
 
 namespace Torvan {
 
-/// The game's fixed-step phases, in the order a step runs them: each vehicle's body, its car
-/// controller, every wheel, the computer drivers, then trailers and motorbike control. Types
-/// registered without a phase step after these, before the physics world.
+/// The game's fixed-step phases, in the order a step runs them: vehicle bodies, car controllers,
+/// wheels, computer drivers, then trailers and motorbike control. Types registered without a
+/// phase step after these, before the physics world.
 namespace StepPhases {
 inline constexpr Engine::StepPhase VehicleBody = Engine::StepPhase::First;
 inline constexpr Engine::StepPhase CarControl = Engine::StepPhase::Second;
