@@ -13,6 +13,7 @@
 #include "Engine/Data/ObjectIO.h"
 #include "Engine/Reflect/TypeRegistry.h"
 #include "Engine/Runtime.h"
+#include "Engine/Scene/Scene.h"
 
 namespace {
 
@@ -66,6 +67,44 @@ void DispatchPlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(DispatchPlainVirtualLoop);
 
+// A leaf four levels below a root, each level offset, turned and scaled, as a wheel's model
+// sits below its car.
+struct TransformChain {
+  Engine::Runtime Runtime;
+  Engine::Transform* Root = nullptr;
+  Engine::Transform* Leaf = nullptr;
+  TransformChain() {
+    Engine::Transform* parent = nullptr;
+    for (int depth = 0; depth <= 4; ++depth) {
+      Engine::Transform& t = Runtime.GetScene().CreateObject(fmt::format("Level{}", depth), parent).GetTransform();
+      t.SetLocalPosition({0.5f, 0.25f * static_cast<float>(depth), 1});
+      t.SetLocalRotation(glm::angleAxis(0.1f * static_cast<float>(depth + 1), glm::vec3(0, 1, 0)));
+      t.SetLocalScale({1, 1.01f, 1});
+      if (!Root) Root = &t;
+      parent = &t;
+    }
+    Leaf = parent;
+  }
+};
+
+void WorldPositionUnchanged(benchmark::State& state) {
+  TransformChain chain;
+  for (auto _ : state) benchmark::DoNotOptimize(chain.Leaf->Position());
+}
+BENCHMARK(WorldPositionUnchanged);
+
+// The root moves before every read, as a body does every fixed step.
+void WorldPositionAfterRootMove(benchmark::State& state) {
+  TransformChain chain;
+  float x = 0;
+  for (auto _ : state) {
+    x = x > 100 ? 0 : x + 0.01f;
+    chain.Root->SetLocalPosition({x, 0, 0});
+    benchmark::DoNotOptimize(chain.Leaf->Position());
+  }
+}
+BENCHMARK(WorldPositionAfterRootMove);
+
 // A template of 200 objects: a chain of groups, each with a ticker.
 std::string TemplateText() {
   nlohmann::json root = {{"name", "Root"}, {"children", nlohmann::json::array()}};
@@ -116,6 +155,8 @@ BENCHMARK(InstantiateTemplate);
 const bool Registered = [] {
   TorvanBench::ReportRatio("DispatchThroughScene", "DispatchPlainVirtualLoop",
                            "scene dispatch / plain virtual loop (10k components)");
+  TorvanBench::ReportRatio("WorldPositionUnchanged", "WorldPositionAfterRootMove",
+                           "4-deep world position read, unchanged / after the root moved");
   TorvanBench::ReportRatio("InstantiateTemplate", "ParseTemplateFile", "instantiate 201-object template / parse its file");
   return true;
 }();

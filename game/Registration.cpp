@@ -32,11 +32,11 @@ void RegisterGameTypes() {
   registry.RegisterAsset<GameBalance::LayerSettings>("LayerSettings");
   registry.RegisterComponent<DamageableObject>("DamageableObject");
   registry.RegisterComponent<MoveableDO>("MoveableDO");
-  registry.RegisterComponent<VehicleController>("VehicleController");
+  registry.RegisterComponent<VehicleController>("VehicleController", StepPhases::VehicleBody);
   registry.RegisterComponent<SetCOMRB>("SetCOMRB");
   registry.RegisterComponent<AerodynamicForce>("AerodynamicForce");
-  registry.RegisterComponent<Wheel>("Wheel");
-  registry.RegisterComponent<CarController>("CarController");
+  registry.RegisterComponent<Wheel>("Wheel", StepPhases::Wheels);
+  registry.RegisterComponent<CarController>("CarController", StepPhases::CarControl);
   registry.RegisterComponent<GroundDetection>("GroundDetection");
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");
   registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");

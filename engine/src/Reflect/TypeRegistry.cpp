@@ -27,11 +27,6 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
   return it == _ByType.end() ? nullptr : it->second;
 }
 
-std::uint32_t TypeRegistry::HandlersOf(const Component& component) const {
-  const TypeInfo* info = Find(typeid(component));
-  return info ? info->Handlers : HandlesAll;
-}
-
 std::vector<const TypeInfo*> TypeRegistry::All() const {
   std::vector<const TypeInfo*> out;
   out.reserve(_Types.size());

@@ -40,7 +40,10 @@ void Scene::ActivateComponent(Component& c) {
   if (!_Live || _Loading > 0 || c._Stage == Component::Stage::Destroyed) return;
   if (c._Stage == Component::Stage::Constructed) {
     c._Stage = Component::Stage::Created;
-    if (&c != &c._Owner->GetTransform()) _Behaviours.push_back(&c);
+    if (&c != &c._Owner->GetTransform()) {
+      _Behaviours.push_back(&c);
+      if (c._Handlers & HandlesPhysicsStep) _NewSteppers.push_back(&c);
+    }
     c.OnCreate();
   }
   if (!c._Live && c._Enabled && c._Owner->ActiveInHierarchy() && c._Stage != Component::Stage::Destroyed) {
@@ -98,26 +101,43 @@ void Scene::RunPendingStarts() {
   _PendingStarts.clear();
 }
 
+namespace {
+constexpr std::size_t DispatchPrefetch = 16;  // components ahead
+}  // namespace
+
 template <class Fn>
-void Scene::Dispatch(std::uint32_t bit, Fn&& call) {
+void Scene::Dispatch(const std::vector<Component*>& list, std::uint32_t bit, Fn&& call) {
   ++_Dispatching;
   // Components added during the dispatch wait for the next phase.
-  const std::size_t count = _Behaviours.size();
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = _Behaviours[i];
+    // Components lie scattered on the heap: ask for the ones ahead before their flags are read.
+    if (i + DispatchPrefetch < count) __builtin_prefetch(list[i + DispatchPrefetch]);
+    Component* c = list[i];
     if ((c->_Handlers & bit) && c->_Live && c->_Stage == Component::Stage::Started) call(*c);
   }
   --_Dispatching;
 }
 
+void Scene::PlaceNewSteppers() {
+  for (Component* c : _NewSteppers) {
+    // Behind the last of its phase, so creation order holds within the phase with no sort.
+    const auto place = std::upper_bound(_Steppers.begin(), _Steppers.end(), c->_Phase,
+                                        [](StepPhase phase, const Component* other) { return phase < other->_Phase; });
+    _Steppers.insert(place, c);
+  }
+  _NewSteppers.clear();
+}
+
 void Scene::DispatchPhysicsStep() {
-  Dispatch(HandlesPhysicsStep, [](Component& c) { c.OnPhysicsStep(); });
+  PlaceNewSteppers();
+  Dispatch(_Steppers, HandlesPhysicsStep, [](Component& c) { c.OnPhysicsStep(); });
 }
 void Scene::DispatchUpdate() {
-  Dispatch(HandlesUpdate, [](Component& c) { c.OnUpdate(); });
+  Dispatch(_Behaviours, HandlesUpdate, [](Component& c) { c.OnUpdate(); });
 }
 void Scene::DispatchAfterUpdate() {
-  Dispatch(HandlesAfterUpdate, [](Component& c) { c.OnAfterUpdate(); });
+  Dispatch(_Behaviours, HandlesAfterUpdate, [](Component& c) { c.OnAfterUpdate(); });
 }
 
 // ---- instantiation ----
@@ -236,6 +256,8 @@ void Scene::FlushDestroyed() {
 void Scene::CompactDestroyed() {
   auto dying = [](const Component* c) { return c == nullptr || c->_DestroyQueued; };
   std::erase_if(_Behaviours, dying);
+  std::erase_if(_Steppers, dying);
+  std::erase_if(_NewSteppers, dying);
   std::erase_if(_PendingStarts, dying);
   std::erase_if(_Routines, [](const auto& r) { return r->Finished; });
   for (auto& object : _Objects) {

@@ -36,6 +36,8 @@ void SceneObject::RefreshActiveInHierarchy() {
   const bool now = _ActiveSelf && (!parent || parent->GetSceneObject().ActiveInHierarchy());
   if (now != _ActiveInHierarchy) {
     _ActiveInHierarchy = now;
+    // Bodies join or leave the world here and read their pose: give them a fresh one.
+    _Transform->MarkWorldStale();
     _Scene->OnActiveChanged(*this);
   }
   // Children copy the list: a handler may re-parent while we walk.
@@ -51,7 +53,10 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   }
   Component* added = component.get();
   added->_Owner = this;
-  added->_Handlers = TypeRegistry::Instance().HandlersOf(*added);
+  // Unregistered types may override any handler and step with the defaults.
+  added->_Type = TypeRegistry::Instance().Find(typeid(*added));
+  added->_Handlers = added->_Type ? added->_Type->Handlers : HandlesAll;
+  added->_Phase = added->_Type ? added->_Type->Phase : StepPhase::Default;
   _Components.push_back(std::move(component));
   _Scene->OnComponentAdded(*added);
   return added;

@@ -19,31 +19,70 @@ glm::vec3 DivideScale(const glm::vec3& v, const glm::vec3& scale) {
 }
 }  // namespace
 
-void Transform::SetLocalPosition(const glm::vec3& position) { _LocalPosition = position; }
-void Transform::SetLocalRotation(const glm::quat& rotation) { _LocalRotation = glm::normalize(rotation); }
-void Transform::SetLocalScale(const glm::vec3& scale) { _LocalScale = scale; }
+void Transform::SetLocalPosition(const glm::vec3& position) {
+  _LocalPosition = position;
+  MarkWorldStale();
+}
+
+void Transform::SetLocalRotation(const glm::quat& rotation) {
+  _LocalRotation = glm::normalize(rotation);
+  MarkWorldStale();
+}
+
+void Transform::SetLocalScale(const glm::vec3& scale) {
+  _LocalScale = scale;
+  MarkWorldStale();
+}
+
 glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(_LocalRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { _LocalRotation = Euler(degrees); }
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+  _LocalRotation = Euler(degrees);
+  MarkWorldStale();
+}
+
+// No early stop at a transform that is stale already: a child's position is walked from the
+// locals, so it may be fresh below a stale parent.
+void Transform::MarkWorldStale() {
+  _Stale = StaleAll;
+  for (Transform* child : _Children) child->MarkWorldStale();
+}
 
 glm::vec3 Transform::Position() const {
-  return _Parent ? _Parent->TransformPoint(_LocalPosition) : _LocalPosition;
+  if (_Stale & StalePosition) {
+    // Walked through the parents' local steps rather than read off the matrix, which rounds differently.
+    _WorldPosition = _Parent ? _Parent->TransformPoint(_LocalPosition) : _LocalPosition;
+    _Stale &= ~StalePosition;
+  }
+  return _WorldPosition;
 }
 
 glm::quat Transform::Rotation() const {
-  return _Parent ? glm::normalize(_Parent->Rotation() * _LocalRotation) : _LocalRotation;
+  if (_Stale & StaleRotation) {
+    _WorldRotation = _Parent ? glm::normalize(_Parent->Rotation() * _LocalRotation) : _LocalRotation;
+    _Stale &= ~StaleRotation;
+  }
+  return _WorldRotation;
 }
 
 glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
 
-glm::vec3 Transform::LossyScale() const { return _Parent ? _Parent->LossyScale() * _LocalScale : _LocalScale; }
+glm::vec3 Transform::LossyScale() const {
+  if (_Stale & StaleScale) {
+    _WorldScale = _Parent ? _Parent->LossyScale() * _LocalScale : _LocalScale;
+    _Stale &= ~StaleScale;
+  }
+  return _WorldScale;
+}
 
 void Transform::SetPosition(const glm::vec3& position) {
-  _LocalPosition = _Parent ? _Parent->InverseTransformPoint(position) : position;
+  SetLocalPosition(_Parent ? _Parent->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
   _LocalRotation =
       glm::normalize(_Parent ? glm::inverse(_Parent->Rotation()) * glm::normalize(rotation) : glm::normalize(rotation));
+  MarkWorldStale();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
@@ -67,6 +106,7 @@ void Transform::Rotate(const glm::vec3& degrees, bool worldSpace) {
     SetRotation(delta * Rotation());
   } else {
     _LocalRotation = glm::normalize(_LocalRotation * delta);
+    MarkWorldStale();
   }
 }
 
@@ -75,9 +115,13 @@ void Transform::Translate(const glm::vec3& offset, bool worldSpace) {
 }
 
 glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), _LocalPosition) * glm::mat4_cast(_LocalRotation) *
-                    glm::scale(glm::mat4(1), _LocalScale);
-  return _Parent ? _Parent->LocalToWorld() * local : local;
+  if (_Stale & StaleMatrix) {
+    const glm::mat4 local = glm::translate(glm::mat4(1), _LocalPosition) * glm::mat4_cast(_LocalRotation) *
+                            glm::scale(glm::mat4(1), _LocalScale);
+    _WorldMatrix = _Parent ? _Parent->LocalToWorld() * local : local;
+    _Stale &= ~StaleMatrix;
+  }
+  return _WorldMatrix;
 }
 
 glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -126,11 +170,12 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   DetachFromParent();
   _Parent = parent;
   if (parent) parent->_Children.push_back(this);
+  MarkWorldStale();
   if (keepWorldPose) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
     const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1);
-    _LocalScale = DivideScale(worldScale, parentScale);
+    SetLocalScale(DivideScale(worldScale, parentScale));
   }
   GetSceneObject().RefreshActiveInHierarchy();
 }

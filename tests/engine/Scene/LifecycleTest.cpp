@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Reflect/TypeRegistry.h"
 #include "Engine/Scene/SceneObject.h"
 #include "SceneFixture.h"
 
@@ -8,13 +9,36 @@ using TorvanTest::Probe;
 
 namespace {
 
+// Probes whose types step in numbered phases; plain probes step in the default one.
+struct FirstPhaseProbe : Probe {};
+struct ThirdPhaseProbe : Probe {};
+
 class LifecycleTest : public TorvanTest::SceneTest {
  protected:
+  LifecycleTest() {
+    auto& registry = TypeRegistry::Instance();
+    registry.RegisterComponent<FirstPhaseProbe>("FirstPhaseProbe", StepPhase::First);
+    registry.RegisterComponent<ThirdPhaseProbe>("ThirdPhaseProbe", StepPhase::Third);
+  }
   std::vector<std::string>& Journal() { return Probe::Journal(); }
-  Probe* AddProbe(SceneObject& o, const std::string& label) {
-    auto* p = o.AddComponent<Probe>();
+  template <class T = Probe>
+  T* AddProbe(SceneObject& o, const std::string& label) {
+    auto* p = o.AddComponent<T>();
     p->Label = label;
     return p;
+  }
+  template <class T = Probe>
+  T* AddProbe(const std::string& label) {
+    return AddProbe<T>(GetScene().CreateObject(label), label);
+  }
+  /// Labels of the journal entries for one handler, in the order they ran.
+  std::vector<std::string> Ran(const std::string& handler) {
+    std::vector<std::string> labels;
+    for (const std::string& entry : Journal()) {
+      const std::size_t colon = entry.find(':');
+      if (entry.substr(colon + 1) == handler) labels.push_back(entry.substr(0, colon));
+    }
+    return labels;
   }
   void LoadTwoObjectScene() {
     WriteContent("scenes", R"({"scenes": ["levels/first"]})");
@@ -66,6 +90,45 @@ TEST_F(LifecycleTest, InstantiateMidFrameCreatesAtOnceAndStartsBeforeItsFirstUpd
   EXPECT_EQ(Journal().front(), "o:start");
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "o:start"), 1);
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "o:update"), 2);
+}
+
+TEST_F(LifecycleTest, FixedStepRunsByPhaseThenCreationOrderAndOtherHandlersByCreation) {
+  AddProbe("d1");
+  auto* t1 = AddProbe<ThirdPhaseProbe>("t1");
+  AddProbe<FirstPhaseProbe>("f1");
+  AddProbe<ThirdPhaseProbe>("t2");
+  AddProbe<FirstPhaseProbe>("f2");
+  RunFrames(1);
+  EXPECT_EQ(Ran("step"), (std::vector<std::string>{"f1", "f2", "t1", "t2", "d1"}));
+  EXPECT_EQ(Ran("update"), (std::vector<std::string>{"d1", "t1", "f1", "t2", "f2"}));
+
+  // A late arrival joins the end of its phase; the destroyed leave their place.
+  AddProbe<FirstPhaseProbe>("f3");
+  GetScene().DestroyImmediate(t1->GetSceneObject());
+  Journal().clear();
+  RunFrames(1);
+  EXPECT_EQ(Ran("step"), (std::vector<std::string>{"f1", "f2", "f3", "t2", "d1"}));
+}
+
+TEST_F(LifecycleTest, AStepperCreatedDuringTheFixedStepWaitsForTheNextAndShiftsNobody) {
+  // Steps in the default phase and spawns one that belongs before it.
+  struct Spawner : Probe {
+    bool Spawned = false;
+    void OnPhysicsStep() override {
+      Probe::OnPhysicsStep();
+      if (Spawned) return;
+      Spawned = true;
+      GetScene().CreateObject("Late").AddComponent<FirstPhaseProbe>()->Label = "late";
+    }
+  };
+  AddProbe<FirstPhaseProbe>("f");
+  AddProbe<Spawner>("s");
+  AddProbe("d");
+  RunFrames(1);
+  EXPECT_EQ(Ran("step"), (std::vector<std::string>{"f", "s", "d"}));
+  Journal().clear();
+  RunFrames(1);
+  EXPECT_EQ(Ran("step"), (std::vector<std::string>{"f", "late", "s", "d"}));
 }
 
 TEST_F(LifecycleTest, ActivationTogglesEnableAndDisableForTheSubtree) {

@@ -33,6 +33,7 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> CreateComponent;
   std::function<std::unique_ptr<Asset>()> CreateAsset;
   std::uint32_t Handlers = HandlesAll;
+  StepPhase Phase = StepPhase::Default;  ///< components only
 };
 
 /// The engine's registry of reflected types. Registration is explicit (each library has a
@@ -42,16 +43,15 @@ class TypeRegistry {
  public:
   static TypeRegistry& Instance();
 
-  /// Registers T under `name`; a second registration of the same name is ignored.
+  /// Registers T under `name`, its fixed step running in `phase`; a second registration of the
+  /// same name is ignored.
   template <class T>
-  void RegisterComponent(std::string name);
+  void RegisterComponent(std::string name, StepPhase phase = StepPhase::Default);
   template <class T>
   void RegisterAsset(std::string name);
 
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
-  /// Handler bits for a dynamic type; every bit for unregistered types.
-  std::uint32_t HandlersOf(const Component& component) const;
   std::vector<const TypeInfo*> All() const;
 
  private:
@@ -74,13 +74,14 @@ constexpr std::uint32_t HandlerMask() {
 }  // namespace Detail
 
 template <class T>
-void TypeRegistry::RegisterComponent(std::string name) {
+void TypeRegistry::RegisterComponent(std::string name, StepPhase phase) {
   TypeInfo info;
   info.Name = std::move(name);
   info.TypeKind = TypeInfo::Kind::Component;
   info.Type = typeid(T);
   info.CreateComponent = [] { return std::unique_ptr<Component>(new T()); };
   info.Handlers = Detail::HandlerMask<T>();
+  info.Phase = phase;
   Add(std::move(info));
 }
 

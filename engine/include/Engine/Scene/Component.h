@@ -9,6 +9,7 @@
 #include "Engine/Scene/Handle.h"
 #include "Engine/Scene/Object.h"
 #include "Engine/Scene/Routine.h"
+#include "Engine/Scene/StepPhase.h"
 
 namespace Engine {
 
@@ -25,7 +26,8 @@ struct TypeInfo;
 ///
 /// Order within a frame: fixed steps (OnPhysicsStep of every component, the physics world's
 /// step, then its collision, trigger and joint-break reports), OnUpdate, routines, OnAfterUpdate,
-/// presentation, end-of-frame routines, deferred destruction. Components run in creation order.
+/// presentation, end-of-frame routines, deferred destruction. Fixed steps run by the type's
+/// StepPhase, then creation order; every other handler runs in creation order.
 class Component : public Object {
  public:
   ~Component() override;
@@ -92,6 +94,7 @@ class Component : public Object {
   SceneObject* _Owner = nullptr;
   const TypeInfo* _Type = nullptr;
   std::uint32_t _Handlers = 0;  ///< bit set of overridden handlers, from the registry
+  StepPhase _Phase = StepPhase::Default;
   Stage _Stage = Stage::Constructed;
   bool _Enabled = true;
   bool _Live = false;           ///< OnEnable has run and OnDisable has not

@@ -69,6 +69,7 @@ class Scene {
 
   // Frame phases, called by the runtime in this order.
   void RunPendingStarts();
+  /// OnPhysicsStep by the types' step phases, then creation order.
   void DispatchPhysicsStep();
   void DispatchUpdate();
   void DispatchAfterUpdate();
@@ -111,8 +112,10 @@ class Scene {
   void RunDestroyHandlers(Component& component);
   void CompactDestroyed();
   void Advance(RunningRoutine& routine);
+  /// Moves the steppers created since the last fixed step into their places in _Steppers.
+  void PlaceNewSteppers();
   template <class Fn>
-  void Dispatch(std::uint32_t bit, Fn&& call);
+  void Dispatch(const std::vector<Component*>& list, std::uint32_t bit, Fn&& call);
 
   Runtime& _Runtime;
   bool _Live;
@@ -121,6 +124,8 @@ class Scene {
   bool _InEndOfFramePass = false;
   std::vector<std::unique_ptr<SceneObject>> _Objects;
   std::vector<Component*> _Behaviours;     // created components, creation order; nulls compacted at flush
+  std::vector<Component*> _Steppers;       // those with a physics step, by phase then creation order
+  std::vector<Component*> _NewSteppers;    // created since the last fixed step, creation order
   std::vector<Component*> _PendingStarts;  // nulls are skipped
   std::vector<Handle<Object>> _DestroyQueue;
   std::vector<std::unique_ptr<RunningRoutine>> _Routines;

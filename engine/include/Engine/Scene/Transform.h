@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object within its parent.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,9 @@
 namespace Engine {
 
 /// Every scene object has exactly one, created with it. World values are derived from the
-/// chain of parents on each read; setting a world value solves for the local one.
+/// chain of parents and kept until this transform or an ancestor changes: a change marks the
+/// subtree stale and each value is recomputed on its next read. Setting a world value solves
+/// for the local one.
 class Transform final : public Component {
  public:
   const glm::vec3& LocalPosition() const { return _LocalPosition; }
@@ -72,12 +75,22 @@ class Transform final : public Component {
   friend class SceneObject;
   friend class Scene;
   void DetachFromParent();
+  /// Marks every world value of this transform and its subtree stale.
+  void MarkWorldStale();
+
+  // Bits of _Stale: the world values to recompute on their next read.
+  enum StaleBit : std::uint8_t { StalePosition = 1, StaleRotation = 2, StaleScale = 4, StaleMatrix = 8, StaleAll = 15 };
 
   glm::vec3 _LocalPosition{0};
   glm::quat _LocalRotation{1, 0, 0, 0};
   glm::vec3 _LocalScale{1};
   Transform* _Parent = nullptr;  // owned together by the scene: parent outlives its children's links
   std::vector<Transform*> _Children;
+  mutable glm::vec3 _WorldPosition{0};
+  mutable glm::quat _WorldRotation{1, 0, 0, 0};
+  mutable glm::vec3 _WorldScale{1};
+  mutable glm::mat4 _WorldMatrix{1};
+  mutable std::uint8_t _Stale = StaleAll;
 };
 
 }  // namespace Engine
