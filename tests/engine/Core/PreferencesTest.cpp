@@ -91,9 +91,38 @@ TEST_F(PreferencesTest, CorruptFileIsKeptAsideUntilFirstWrite) {
 
   prefs->SetInt("volume", 8);
   prefs->SetInt("volume", 9);
-  EXPECT_EQ(ReadText(_folder / "preferences.json.corrupt"), garbage);
+  // An earlier copy from another bad day is the player's too: it stays, the new one goes beside it.
+  EXPECT_EQ(ReadText(_folder / "preferences.json.corrupt"), "older");
+  EXPECT_EQ(ReadText(_folder / "preferences.json.corrupt.2"), garbage);
   EXPECT_EQ(nlohmann::json::parse(ReadText(File())), nlohmann::json({{"volume", 9}}));
-  EXPECT_EQ(Entries(_folder), (std::vector<std::string>{"preferences.json", "preferences.json.corrupt"}));
+  EXPECT_EQ(Entries(_folder), (std::vector<std::string>{"preferences.json", "preferences.json.corrupt",
+                                                        "preferences.json.corrupt.2"}));
+}
+
+// A value the program cannot read would vanish at the next save; the file as written is kept.
+TEST_F(PreferencesTest, AFileWithValuesThatAreNotIntegersIsKeptAsideAtTheFirstWrite) {
+  for (const char* text : {R"({"Quality": "2", "GamePadP1": 1})", R"({"Quality": 2.5})", R"({"Quality": true})"}) {
+    SCOPED_TRACE(text);
+    fs::remove_all(_folder);
+    fs::create_directories(_folder);
+    WriteText(File(), text);
+    std::optional<Preferences> prefs;
+    {
+      LogCapture capture;
+      prefs.emplace(File());
+      EXPECT_EQ(capture.ErrorCountContaining("'Quality'"), 1u);
+    }
+    prefs->SetInt("CameraIndex0", 1);
+    EXPECT_EQ(ReadText(_folder / "preferences.json.corrupt"), text);
+    EXPECT_EQ(Preferences(File()).GetInt("CameraIndex0"), 1);
+  }
+}
+
+TEST_F(PreferencesTest, AByteOrderMarkIsAccepted) {
+  WriteText(File(), "\xEF\xBB\xBF{\"Quality\": 3}");
+  LogCapture capture;
+  EXPECT_EQ(Preferences(File()).GetInt("Quality"), 3);
+  EXPECT_TRUE(capture.Errors().empty());
 }
 
 TEST_F(PreferencesTest, NonObjectFileIsCorrupt) {
