@@ -2,6 +2,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -81,6 +83,12 @@ TEST_F(WindowSettingsTest, BadFilesAndFieldsFallBackWithOneErrorLine) {
     EXPECT_TRUE(_Log.HasError(c.Error)) << (_Log.Errors().empty() ? "" : _Log.Errors()[0]);
     EXPECT_TRUE(_Log.HasError(file.string()));
   }
+}
+
+TEST_F(WindowSettingsTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((_Folder / "window.json").c_str(), 0600), 0);
+  EXPECT_EQ(WindowSettings::Load(_Folder / "window.json"), WindowSettings{});
+  EXPECT_EQ(_Log.ErrorCountContaining("not a regular file"), 1u);
 }
 
 TEST_F(WindowSettingsTest, AFailedSaveSaysSoAndKeepsTheOldFile) {

@@ -4,11 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "Engine/Core/Files.h"
+#include "Engine/Data/Json.h"
 
 namespace Engine {
 
@@ -84,14 +85,13 @@ bool ParseChannel(std::string_view name, Channel& channel, std::string& why) {
 }  // namespace
 
 bool InputTimeline::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot open the input timeline", file.string());
+  std::string text;
+  std::string why;
+  if (!ReadDocumentFile(file, text, why)) {
+    error = fmt::format("{}: cannot open the input timeline ({})", file.string(), why);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string(), error);
+  return Parse(text, file.string(), error);
 }
 
 bool InputTimeline::Parse(const std::string& text, const std::string& source, std::string& error) {
@@ -99,8 +99,12 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, st
   Events.clear();
   _Next = 0;
   _Fingers = {};
-  const nlohmann::json root = nlohmann::json::parse(text, nullptr, false, true);
-  if (root.is_discarded() || !root.is_object()) {
+  nlohmann::json root;
+  if (std::string syntax; !ParseJson(text, root, syntax, source)) {
+    error = fmt::format("{}: {}", source, syntax);
+    return false;
+  }
+  if (!root.is_object()) {
     error = fmt::format("{}: not a JSON object", source);
     return false;
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -124,6 +126,16 @@ TEST_F(PreferencesTest, AByteOrderMarkIsAccepted) {
   EXPECT_EQ(Preferences(File()).GetInt("Quality"), 3);
   EXPECT_TRUE(capture.Errors().empty());
 }
+
+#ifndef _WIN32
+TEST_F(PreferencesTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+  LogCapture capture;
+  Preferences prefs(File());
+  EXPECT_EQ(capture.ErrorCountContaining("not a regular file"), 1u);
+  EXPECT_FALSE(prefs.HasKey("Quality"));
+}
+#endif
 
 TEST_F(PreferencesTest, NonObjectFileIsCorrupt) {
   WriteText(File(), "[1, 2]");
