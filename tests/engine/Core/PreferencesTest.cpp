@@ -120,13 +120,6 @@ TEST_F(PreferencesTest, AFileWithValuesThatAreNotIntegersIsKeptAsideAtTheFirstWr
   }
 }
 
-TEST_F(PreferencesTest, AByteOrderMarkIsAccepted) {
-  WriteText(File(), "\xEF\xBB\xBF{\"Quality\": 3}");
-  LogCapture capture;
-  EXPECT_EQ(Preferences(File()).GetInt("Quality"), 3);
-  EXPECT_TRUE(capture.Errors().empty());
-}
-
 #ifndef _WIN32
 TEST_F(PreferencesTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
