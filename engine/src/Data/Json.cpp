@@ -47,7 +47,7 @@ class DocumentBuilder {
 
   bool key(json::string_t& name) {
     auto& members = _Open.back()->get_ref<json::object_t&>();
-    auto [member, added] = members.emplace(name, nullptr);
+    auto [member, added] = members.try_emplace(std::move(name), nullptr);  // `name` is kept when not added
     if (!added) {
       if (!_Source.empty()) {
         Log::Error("{}: {}: key \"{}\" is given twice; the last one is used", _Source, PointerTo(_Open.size()), name);
@@ -103,7 +103,9 @@ class DocumentBuilder {
         continue;
       }
       for (const auto& [name, value] : parent.get_ref<const json::object_t&>()) {
-        if (&value == child) pointer += "/" + PointerSegment(name);
+        if (&value != child) continue;
+        pointer += '/';
+        pointer += PointerSegment(name);
       }
     }
     return pointer.empty() ? "/" : pointer;
