@@ -132,6 +132,16 @@ void ParseTemplateFile(benchmark::State& state) {
 }
 BENCHMARK(ParseTemplateFile);
 
+// The library's own parser on the same text: what the nesting limit and the repeated-key check cost.
+void ParseTemplateFileLibraryOnly(benchmark::State& state) {
+  const std::string text = TemplateText();
+  for (auto _ : state) {
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true);
+    benchmark::DoNotOptimize(document);
+  }
+}
+BENCHMARK(ParseTemplateFileLibraryOnly);
+
 void InstantiateTemplate(benchmark::State& state) {
   RegisterBenchTypes();
   Engine::Runtime runtime;
@@ -158,6 +168,8 @@ const bool Registered = [] {
   TorvanBench::ReportRatio("WorldPositionUnchanged", "WorldPositionAfterRootMove",
                            "4-deep world position read, unchanged / after the root moved");
   TorvanBench::ReportRatio("InstantiateTemplate", "ParseTemplateFile", "instantiate 201-object template / parse its file");
+  TorvanBench::ReportRatio("ParseTemplateFile", "ParseTemplateFileLibraryOnly",
+                           "ParseJson / the library's parser alone (201-object template)");
   return true;
 }();
 

@@ -1,6 +1,10 @@
 # Project-wide warning and sanitizer flags, applied per target so third-party code is untouched.
 function(torvan_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+  # The code is written against GCC's warnings; clang (the fuzz build) gets the same set, less
+  # a check GCC does not have.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+                                           $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+                                           $<$<CXX_COMPILER_ID:Clang>:-Wno-unused-private-field>)
   if(TORVAN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -15,6 +13,7 @@
 
 #include "Engine/Core/Files.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Data/Json.h"
 #include "Engine/Data/ObjectIO.h"
 #include "Engine/Runtime.h"
 #include "Registration.h"
@@ -37,7 +36,10 @@ class JsonSpans {
     std::size_t LastMemberEnd = 0;  ///< objects: end of the last member's value; else Begin + 1
   };
 
-  explicit JsonSpans(const std::string& text) : _Text(text) { Value(""); }
+  explicit JsonSpans(const std::string& text) : _Text(text) {
+    if (_Text.rfind("\xEF\xBB\xBF", 0) == 0) _Pos = 3;  // a byte-order mark, as the parser allows
+    Value("");
+  }
   const Span* Find(const std::string& pointer) const {
     const auto it = _Spans.find(pointer);
     return it == _Spans.end() ? nullptr : &it->second;
@@ -137,7 +139,7 @@ void FindTerrains(const nlohmann::json& entry, Engine::SceneObject& object, cons
   if (listed != entry.end() && listed->is_array()) {
     for (std::size_t k = 0; k < listed->size(); ++k) {
       const nlohmann::json& c = (*listed)[k];
-      if (!c.is_object() || c.value("type", "") != "TerrainGroundEntity") continue;
+      if (Engine::DocumentType(c) != "TerrainGroundEntity") continue;
       // An override applies to the instance's first component of its type.
       Engine::Component* match = nullptr;
       if (!instance && k < own.size()) match = own[k];
@@ -180,7 +182,7 @@ bool AssetNameOf(const fs::path& content, const std::string& file, std::string& 
 /// false, with one error line, when the file has errors or no terrain ground.
 bool ReadTerrains(Engine::AssetStore& assets, Engine::Scene& scratch, const nlohmann::json& document,
                   const std::string& where, std::vector<FoundTerrain>& terrains) {
-  const bool scene = document.value("type", "") == "Scene";
+  const bool scene = Engine::DocumentType(document) == "Scene";
   Engine::ObjectReader reader(scratch, assets, where);
   if (scene) {
     reader.ReadScene(document);
@@ -216,8 +218,10 @@ void PrintGrid(const FoundTerrain& terrain) {
   }
 }
 
-/// `text` with StepX, StepZ and DominateTextures of every terrain replaced or added in place.
-std::string SpliceGrids(const std::string& text, const std::vector<FoundTerrain>& terrains) {
+/// `text` with StepX, StepZ and DominateTextures of every terrain replaced or added in place;
+/// false, with one error line, when a terrain's entry cannot be found in the text.
+bool SpliceGrids(const std::string& text, const std::vector<FoundTerrain>& terrains, const std::string& where,
+                 std::string& out) {
   const JsonSpans spans(text);
   struct Edit {
     std::size_t Begin, End;
@@ -226,7 +230,11 @@ std::string SpliceGrids(const std::string& text, const std::vector<FoundTerrain>
   std::vector<Edit> edits;
   for (const FoundTerrain& t : terrains) {
     const JsonSpans::Span* entry = spans.Find(t.Pointer);
-    if (!entry) continue;
+    if (!entry) {
+      Engine::Log::Error("bake-ground: {}: {} cannot be edited in place (its entry {} is not where the text shows it); "
+                         "the file is unchanged", where, t.Path, t.Pointer);
+      return false;
+    }
     const std::pair<const char*, nlohmann::json> values[] = {
         {"StepX", t.Entity->StepX},
         {"StepZ", t.Entity->StepZ},
@@ -248,9 +256,9 @@ std::string SpliceGrids(const std::string& text, const std::vector<FoundTerrain>
     if (!appended.empty()) edits.push_back({entry->LastMemberEnd, entry->LastMemberEnd, appended});
   }
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.Begin > b.Begin; });
-  std::string out = text;
+  out = text;
   for (const Edit& e : edits) out.replace(e.Begin, e.End - e.Begin, e.Text);
-  return out;
+  return true;
 }
 
 }  // namespace
@@ -271,7 +279,7 @@ int BakeGround(const BakeGroundOptions& options) {
   nlohmann::json document;
   std::string where;
   if (!assets.ReadDocument(name, document, where)) return 1;
-  const std::string type = document.value("type", "");
+  const std::string type = Engine::DocumentType(document);
   const bool scene = type == "Scene";
   if (!scene && !(type == "Template" && document.contains("root"))) {
     Engine::Log::Error("bake-ground: {} is not a scene or template", where);
@@ -289,10 +297,13 @@ int BakeGround(const BakeGroundOptions& options) {
     return 0;
   }
 
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string baked = SpliceGrids(text.str(), terrains);
+  std::string text;
+  std::string baked;
+  if (!Engine::ReadDocumentFile(file, text, error)) {
+    Engine::Log::Error("bake-ground: {} cannot be read again ({})", where, error);
+    return 1;
+  }
+  if (!SpliceGrids(text, terrains, where, baked)) return 1;
   nlohmann::json check;
   if (!Engine::ParseJson(baked, check, error)) {
     Engine::Log::Error("bake-ground: {}: the baked text would not parse ({}); the file is unchanged", where, error);

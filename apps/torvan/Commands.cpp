@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "Engine/Core/Files.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Data/Json.h"
 #include "Engine/Data/ObjectIO.h"
 #include "Engine/Runtime.h"
 #include "Registration.h"
@@ -42,6 +44,29 @@ Engine::RuntimeSettings SettingsFor(const fs::path& content, std::uint64_t seed)
   return settings;
 }
 
+namespace {
+
+// Every listed scene must be a file of the content whose "type" is "Scene"; `types` holds the
+// type of each document that could be read (the others have said why already).
+void CheckSceneList(Engine::Runtime& runtime, const std::map<std::string, std::string>& types) {
+  for (const auto& entry : runtime.Scenes().Entries()) {
+    const auto known = types.find(entry.Asset);
+    fs::path file;
+    std::string error;
+    std::error_code ec;
+    if (known == types.end()) {
+      if (!runtime.Assets().ResolvePath(entry.Asset, file, error) || !fs::is_regular_file(file, ec)) {
+        Engine::Log::Error("scenes.json: scene \"{}\" has no file {}.json", entry.Name, entry.Asset);
+      }
+    } else if (known->second != "Scene") {
+      Engine::Log::Error("scenes.json: scene \"{}\" names {}.json, whose \"type\" is \"{}\", not \"Scene\"", entry.Name,
+                         entry.Asset, known->second);
+    }
+  }
+}
+
+}  // namespace
+
 int Check(const fs::path& content) {
   Torvan::RegisterGameTypes();
   std::error_code ec;
@@ -57,12 +82,14 @@ int Check(const fs::path& content) {
     Engine::AssetStore& assets = runtime.Assets();
     // Scenes are read into a scene that never runs, so checking starts nothing.
     Engine::Scene scratch(runtime, false);
+    std::map<std::string, std::string> types;
     for (const std::string& name : assets.AllNames()) {
       if (name == "scenes") continue;  // read by the runtime already
       nlohmann::json document;
       std::string file;
       if (!assets.ReadDocument(name, document, file)) continue;
-      if (document.value("type", "") == "Scene") {
+      const std::string type = types[name] = Engine::DocumentType(document);
+      if (type == "Scene") {
         Engine::ObjectReader reader(scratch, assets, file);
         reader.ReadScene(document);
         reader.Finish();
@@ -70,15 +97,13 @@ int Check(const fs::path& content) {
         assets.Load(name);
       }
     }
-    for (const auto& entry : runtime.Scenes().Entries()) {
-      fs::path file;
-      std::string error;
-      if (!assets.ResolvePath(entry.Asset, file, error) || !fs::is_regular_file(file, ec)) {
-        Engine::Log::Error("scenes.json: scene \"{}\" has no file {}.json", entry.Name, entry.Asset);
-      }
+    CheckSceneList(runtime, types);
+    // A file read twice (here, then as an asset) repeats what its parse said; one line a problem.
+    std::set<std::string> seen;
+    for (const std::string& line : capture.Errors()) {
+      if (seen.insert(line).second) fmt::print("{}\n", line);
     }
-    for (const std::string& line : capture.Errors()) fmt::print("{}\n", line);
-    problems = capture.Errors().size();
+    problems = seen.size();
   }
   fmt::print("{} problem{}\n", problems, problems == 1 ? "" : "s");
   return problems == 0 ? 0 : 1;
@@ -93,7 +118,7 @@ int List(const fs::path& content) {
   for (const std::string& name : runtime.Assets().AllNames()) {
     nlohmann::json document;
     std::string file;
-    if (runtime.Assets().ReadDocument(name, document, file) && document.value("type", "") == "Template") {
+    if (runtime.Assets().ReadDocument(name, document, file) && Engine::DocumentType(document) == "Template") {
       fmt::print("template {}\n", name);
     }
   }

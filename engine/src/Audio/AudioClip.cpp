@@ -100,11 +100,11 @@ void AudioClip::Decode() {
   Runtime* runtime = Runtime::Current();
   fs::path path;
   std::string error;
-  if (!runtime || !runtime->Assets().ResolvePath(File, path, error)) {
+  // The resolved path is the canonical one, so a link inside content to a file outside is refused.
+  if (!runtime || !runtime->Assets().ResolveFile(File, path, error)) {
     Log::Error("AudioClip \"{}\": File \"{}\" leaves the content root; the clip is silent", Name, File);
     return;
   }
-  path.replace_extension();  // the check names the ".json" a content file would have
   if (!HasSoundExtension(path)) {
     Log::Error("AudioClip \"{}\": File \"{}\" is not a .wav, .ogg or .flac file; the clip is silent", Name, File);
     return;

@@ -1,15 +1,14 @@
 #include "Engine/Core/Preferences.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Files.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Data/Json.h"
 
 namespace Engine {
 
@@ -20,18 +19,6 @@ namespace {
 const char* Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-// nlohmann prefixes messages with "[json.exception.parse_error.101] "; players don't need that.
-std::string ParseReason(const std::string& what) {
-  const auto end = what.find("] ");
-  return what.rfind("[json.exception.", 0) == 0 && end != std::string::npos ? what.substr(end + 2) : what;
-}
-
-fs::path WithSuffix(const fs::path& file, const char* suffix) {
-  fs::path result = file;
-  result += suffix;
-  return result;
 }
 
 }  // namespace
@@ -57,31 +44,10 @@ void Preferences::Load() {
   }
   if (!exists) return;
 
-  std::stringstream text;
-  if (!fs::is_directory(_file, ec)) {
-    std::ifstream in(_file, std::ios::binary);
-    if (in) text << in.rdbuf();
-    if (!in) ec = std::make_error_code(std::errc::io_error);
-  } else {
-    ec = std::make_error_code(std::errc::is_a_directory);
-  }
-  if (ec) {
-    Log::Error("preferences: cannot read '{}': {}; using defaults", _file.string(), ec.message());
-    _keepAside = true;
-    return;
-  }
-
   nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::exception& e) {
-    Log::Error("preferences: '{}' is corrupt ({}); using defaults", _file.string(), ParseReason(e.what()));
-    _keepAside = true;
-    return;
-  }
-  if (!root.is_object()) {
-    Log::Error("preferences: '{}' is corrupt (expected a JSON object, got {}); using defaults", _file.string(),
-               root.type_name());
+  std::string why;
+  if (!ReadJsonFile(_file, root, why, _file.string())) {
+    Log::Error("preferences: '{}' cannot be used: {}; using defaults", _file.string(), why);
     _keepAside = true;
     return;
   }
@@ -92,7 +58,9 @@ void Preferences::Load() {
                            : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                                  value.get<std::int64_t>() <= std::numeric_limits<int>::max());
     if (!fits) {
+      // The next save would drop it for good, so the file as the player left it is kept aside.
       Log::Error("preferences: '{}' in '{}' is not an integer in int range; skipped", key, _file.string());
+      _keepAside = true;
       continue;
     }
     _values[key] = static_cast<int>(value.get<std::int64_t>());
@@ -109,23 +77,20 @@ void Preferences::Save() {
       return;
     }
   }
+  std::string why;
   if (_keepAside) {
-    const fs::path aside = WithSuffix(_file, ".corrupt");
-    std::error_code renameError;
-    fs::rename(_file, aside, renameError);
-    if (renameError && fs::exists(_file, ec)) {
-      Log::Error("preferences: cannot move corrupt '{}' aside: {}; change kept in memory only", _file.string(),
-                 renameError.message());
+    fs::path aside;
+    if (!SetFileAside(_file, aside, why)) {
+      Log::Error("preferences: cannot move unreadable '{}' aside: {}; change kept in memory only", _file.string(), why);
       return;
     }
+    if (!aside.empty()) Log::Info("preferences: the unreadable '{}' is kept as '{}'", _file.string(), aside.string());
     _keepAside = false;
   }
 
   nlohmann::json root = nlohmann::json::object();
   for (const auto& [key, value] : _values) root[key] = value;
   const std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-
-  std::string why;
   if (!WriteFileAtomically(_file, text, why)) Log::Error("preferences: {}; change kept in memory only", why);
 }
 

@@ -1,11 +1,9 @@
 #include "Engine/Data/AssetStore.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "Engine/Data/Json.h"
 #include "Engine/Data/ObjectIO.h"
 #include "Engine/Reflect/TypeRegistry.h"
 #include "Engine/Scene/Scene.h"
@@ -25,24 +23,32 @@ AssetStore::~AssetStore() {
 }
 
 bool AssetStore::ResolvePath(std::string_view name, fs::path& file, std::string& error) const {
-  const std::string text(name);
-  if (text.empty()) {
+  if (name.empty()) {
     error = "empty asset name";
     return false;
   }
+  if (ResolveFile(std::string(name) + ".json", file, error)) return true;
+  error = fmt::format("asset path \"{}\" leaves the content root", name);
+  return false;
+}
+
+bool AssetStore::ResolveFile(std::string_view relativeName, fs::path& file, std::string& error) const {
+  const std::string text(relativeName);
   const fs::path relative(text);
-  bool escapes = relative.is_absolute() || text.find('\\') != std::string::npos || text.find(':') != std::string::npos;
+  bool escapes = text.empty() || relative.is_absolute() || text.find('\\') != std::string::npos ||
+                 text.find(':') != std::string::npos;
   for (const auto& part : relative) escapes = escapes || part == "..";
   if (!escapes) {
+    // Canonical forms follow every link, the file's own included: what is opened is what is checked.
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(_Root, ec);
-    const fs::path candidate = fs::weakly_canonical(_Root / (text + ".json"), ec);
+    const fs::path candidate = fs::weakly_canonical(_Root / relative, ec);
     const auto [rootEnd, unused] = std::mismatch(root.begin(), root.end(), candidate.begin(), candidate.end());
     escapes = ec || rootEnd != root.end();
     file = candidate;
   }
   if (escapes) {
-    error = fmt::format("asset path \"{}\" leaves the content root", text);
+    error = fmt::format("\"{}\" leaves the content root", text);
     return false;
   }
   return true;
@@ -56,19 +62,8 @@ bool AssetStore::ReadDocument(std::string_view name, json& document, std::string
     Log::Error("{}", error);
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("{}: cannot be read", fileForMessages);
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!ParseJson(text.str(), document, error)) {
+  if (!ReadJsonFile(file, document, error, fileForMessages)) {
     Log::Error("{}: {}", fileForMessages, error);
-    return false;
-  }
-  if (!document.is_object()) {
-    Log::Error("{}: expected a JSON object at the top", fileForMessages);
     return false;
   }
   return true;
@@ -107,12 +102,12 @@ Asset* AssetStore::LoadNow(const std::string& name, std::string& error) {
     error = fmt::format("asset \"{}\" could not be loaded", name);
     return nullptr;
   }
-  const auto type = document.find("type");
-  if (type == document.end() || !type->is_string()) {
-    error = fmt::format("{}: missing \"type\"", where);
+  const std::string typeName = DocumentType(document);
+  if (typeName.empty()) {
+    error = document.contains("type") ? fmt::format("{}: \"type\" must be a type name", where)
+                                      : fmt::format("{}: missing \"type\"", where);
     return nullptr;
   }
-  const std::string typeName = type->get<std::string>();
   if (_Loading.count(name)) {
     error = fmt::format("{}: refers to itself while loading", where);
     return nullptr;

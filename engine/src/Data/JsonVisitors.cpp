@@ -50,6 +50,31 @@ bool JsonToFloat(const json& j, float& out) {
   return false;
 }
 
+// Whole numbers in int32 range, written as integers or as floats without a fraction. Unsigned
+// values are checked as such: read as signed, 2^64 - 1 would pass as -1.
+bool JsonToInt32(const json& j, std::int32_t& out) {
+  constexpr auto Max = std::numeric_limits<std::int32_t>::max();
+  constexpr auto Min = std::numeric_limits<std::int32_t>::min();
+  if (j.is_number_unsigned()) {
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(Max)) return false;
+    out = static_cast<std::int32_t>(j.get<std::uint64_t>());
+    return true;
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if (v < Min || v > Max) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+  }
+  if (j.is_number_float()) {
+    const double d = j.get<double>();
+    if (std::floor(d) != d || d < Min || d > Max) return false;
+    out = static_cast<std::int32_t>(d);
+    return true;
+  }
+  return false;
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -121,20 +146,7 @@ void JsonReadVisitor::Field(const char* name, std::int32_t& value) {
   std::string path;
   const json* j = Take(name, path);
   if (!j) return;
-  if (j->is_number_integer()) {
-    const auto v = j->get<std::int64_t>();
-    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-      value = static_cast<std::int32_t>(v);
-      return;
-    }
-  } else if (j->is_number_float()) {
-    const double d = j->get<double>();
-    if (std::floor(d) == d && std::abs(d) < 2147483647.0) {
-      value = static_cast<std::int32_t>(d);
-      return;
-    }
-  }
-  _Report(path, "expected a 32-bit integer");
+  if (!JsonToInt32(*j, value)) _Report(path, "expected a 32-bit integer");
 }
 
 void JsonReadVisitor::Field(const char* name, float& value) {
@@ -236,9 +248,10 @@ void JsonReadVisitor::EnumField(const char* name, std::int32_t& value, std::span
   std::string path;
   const json* j = Take(name, path);
   if (!j) return;
+  std::int32_t number = 0;
+  const bool isNumber = j->is_number_integer() && JsonToInt32(*j, number);
   for (const EnumMember& m : members) {
-    if ((j->is_string() && j->get_ref<const std::string&>() == m.Name) ||
-        (j->is_number_integer() && j->get<std::int64_t>() == m.Value)) {
+    if ((j->is_string() && j->get_ref<const std::string&>() == m.Name) || (isNumber && number == m.Value)) {
       value = m.Value;
       return;
     }

@@ -15,27 +15,26 @@ namespace Engine {
 
 using nlohmann::json;
 
-bool ParseJson(const std::string& text, json& out, std::string& error) {
-  try {
-    out = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    return true;
-  } catch (const json::parse_error& e) {
-    error = e.what();
-    return false;
-  }
-}
-
 // ---- reading ----
 
 namespace {
 const std::set<std::string> ObjectKeys = {"name",  "tag",        "layer",    "active",  "position", "rotation",
                                           "scale", "components", "children", "template", "override"};
 
-// Numbering of one tree as written by ObjectWriter, for {"$ref": [i, c]}.
+// Numbering of one tree as written by ObjectWriter, for {"$ref": [i, c]}. Only a tree the
+// writer made (a clone, a template's copy) may use those forms; a data file may not.
 struct TreeContext {
   std::vector<SceneObject*> Preorder;
   std::vector<std::shared_ptr<ObjectSlot>> Live;
+  bool Written = false;
 };
+
+std::string EntryName(const json& entry) {
+  const auto name = entry.find("name");
+  return name != entry.end() && name->is_string() ? name->get<std::string>() : std::string("Object");
+}
+
+bool IsIndex(const json& value) { return value.is_number_unsigned() || (value.is_number_integer() && value >= 0); }
 }  // namespace
 
 struct ObjectReader::Impl {
@@ -45,6 +44,7 @@ struct ObjectReader::Impl {
   int& Errors;
   std::vector<SceneObject*> DocumentRoots;
   std::shared_ptr<TreeContext> Tree = std::make_shared<TreeContext>();
+  int Depth = 0;  // objects open in ReadTree, the one being read included
   bool Finished = false;
 
   struct Fixup {
@@ -63,11 +63,13 @@ struct ObjectReader::Impl {
 
   void ReadComponentFields(Component& component, const json& entry, const std::string& path);
   SceneObject* ReadTree(const json& entry, Transform* parent, const std::string& parentPath);
+  SceneObject* ReadOwnTree(const json& entry, Transform* parent, const std::string& path);
   SceneObject* ReadTemplateInstance(const json& entry, Transform* parent, const std::string& path);
   void ApplyCommon(SceneObject& object, const json& entry, const std::string& path);
   void ReadChildren(SceneObject& object, const json& entry, const std::string& path);
   void Resolve(const Fixup& fixup);
   Object* ResolvePath(const std::string& path, const RefInfo& info, std::string& error) const;
+  Object* ResolveWritten(const Fixup& fixup, bool& gone, std::string& error) const;
 };
 
 void ObjectReader::Impl::ReadComponentFields(Component& component, const json& entry, const std::string& path) {
@@ -148,12 +150,20 @@ SceneObject* ObjectReader::Impl::ReadTree(const json& entry, Transform* parent, 
     Error(parentPath.empty() ? "/" : parentPath, "expected an object entry");
     return nullptr;
   }
-  const std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>()
-                                                                               : std::string("Object");
-  const std::string path = parentPath + "/" + name;
-  if (entry.contains("template")) return ReadTemplateInstance(entry, parent, path);
+  const std::string path = parentPath + "/" + EntryName(entry);
+  if (Depth >= ObjectReader::MaxTreeDepth) {
+    Error(path, fmt::format("objects nested deeper than {} levels are left out", ObjectReader::MaxTreeDepth));
+    return nullptr;
+  }
+  ++Depth;
+  SceneObject* object =
+      entry.contains("template") ? ReadTemplateInstance(entry, parent, path) : ReadOwnTree(entry, parent, path);
+  --Depth;
+  return object;
+}
 
-  SceneObject& object = Target.NewObject(name);
+SceneObject* ObjectReader::Impl::ReadOwnTree(const json& entry, Transform* parent, const std::string& path) {
+  SceneObject& object = Target.NewObject(EntryName(entry));
   Tree->Preorder.push_back(&object);
   if (parent) object.GetTransform().SetParent(parent, false);
   ApplyCommon(object, entry, path);
@@ -163,8 +173,7 @@ SceneObject* ObjectReader::Impl::ReadTree(const json& entry, Transform* parent, 
       Error(path, "components: expected a list");
     } else {
       for (const json& c : *components) {
-        const std::string type = c.is_object() && c.contains("type") && c["type"].is_string()
-                                     ? c["type"].get<std::string>() : std::string();
+        const std::string type = DocumentType(c);
         const TypeInfo* info = TypeRegistry::Instance().Find(type);
         if (!info || info->TypeKind != TypeInfo::Kind::Component) {
           Error(path, type.empty() ? std::string("component without a \"type\"")
@@ -198,7 +207,10 @@ SceneObject* ObjectReader::Impl::ReadTemplateInstance(const json& entry, Transfo
     auto outer = Tree;
     Tree = std::make_shared<TreeContext>();
     Tree->Live = writer.LiveTargets();
+    Tree->Written = true;
+    --Depth;  // the template's root takes the instance's place, on the same level
     object = ReadTree(written, parent, path.substr(0, path.rfind('/')));
+    ++Depth;
     Tree = outer;
   } else {
     Error(path, "template: " + (error.empty() ? std::string("missing") : error));
@@ -214,8 +226,7 @@ SceneObject* ObjectReader::Impl::ReadTemplateInstance(const json& entry, Transfo
       Error(path, "override: expected a list of {\"type\": ..., fields}");
     } else {
       for (const json& o : *overrides) {
-        const std::string type = o.is_object() && o.contains("type") && o["type"].is_string()
-                                     ? o["type"].get<std::string>() : std::string();
+        const std::string type = DocumentType(o);
         Component* match = nullptr;
         for (const auto& c : object->Components()) {
           if (c->TypeName() == type) {
@@ -279,27 +290,15 @@ void ObjectReader::Impl::Resolve(const Fixup& f) {
         error = fmt::format("\"{}\" is not a template", s);
       }
     }
-  } else if (f.Value.is_object() && f.Value.contains("$ref") && f.Value["$ref"].is_array() &&
-             f.Value["$ref"].size() == 2) {
-    const auto i = f.Value["$ref"][0].get<std::size_t>();
-    const auto c = f.Value["$ref"][1].get<long>();
-    if (i < f.Tree->Preorder.size()) {
-      SceneObject* object = f.Tree->Preorder[i];
-      if (c < 0) {
-        target = object;
-      } else if (static_cast<std::size_t>(c) < object->Components().size()) {
-        target = object->Components()[static_cast<std::size_t>(c)].get();
-      }
-    }
-    if (!target) error = "internal reference out of range";
-  } else if (f.Value.is_object() && f.Value.contains("$live")) {
-    const auto n = f.Value["$live"].get<std::size_t>();
-    if (n < f.Tree->Live.size()) target = f.Tree->Live[n]->Target;
-    if (!target) {
+  } else if (f.Value.is_object() && f.Tree->Written) {
+    bool gone = false;
+    target = ResolveWritten(f, gone, error);
+    if (gone) {
       f.Handle->Reset();  // the original pointed at something already gone
       return;
     }
   } else {
+    // {"$ref"} and {"$live"} number a tree being copied in memory; in a file they mean nothing.
     error = "expected \"/path/to/object\", an asset name or null";
   }
   if (target && !info.Accepts(target)) {
@@ -312,6 +311,34 @@ void ObjectReader::Impl::Resolve(const Fixup& f) {
     return;
   }
   f.Handle->Reset(target);
+}
+
+// {"$ref": [object, component]} into the tree being copied, or {"$live": n} to an outside target.
+Object* ObjectReader::Impl::ResolveWritten(const Fixup& f, bool& gone, std::string& error) const {
+  const auto ref = f.Value.find("$ref");
+  if (ref != f.Value.end() && ref->is_array() && ref->size() == 2 && IsIndex((*ref)[0]) &&
+      (*ref)[1].is_number_integer()) {
+    const auto i = (*ref)[0].get<std::size_t>();
+    const auto c = (*ref)[1].get<long long>();
+    if (i < f.Tree->Preorder.size()) {
+      SceneObject* object = f.Tree->Preorder[i];
+      if (c < 0) return object;
+      if (static_cast<unsigned long long>(c) < object->Components().size()) {
+        return object->Components()[static_cast<std::size_t>(c)].get();
+      }
+    }
+    error = "internal reference out of range";
+    return nullptr;
+  }
+  const auto live = f.Value.find("$live");
+  if (live != f.Value.end() && IsIndex(*live)) {
+    const auto n = live->get<std::size_t>();
+    Object* target = n < f.Tree->Live.size() ? f.Tree->Live[n]->Target : nullptr;
+    gone = target == nullptr;
+    return target;
+  }
+  error = "malformed internal reference";
+  return nullptr;
 }
 
 ObjectReader::ObjectReader(Scene& target, AssetStore& assets, std::string file)
@@ -334,7 +361,7 @@ SceneObject* ObjectReader::ReadObject(const json& entry, Transform* parent) {
 }
 
 void ObjectReader::ReadScene(const json& document) {
-  const auto objects = document.find("objects");
+  const auto objects = document.is_object() ? document.find("objects") : document.end();
   if (objects == document.end() || !objects->is_array()) {
     _Impl->Error("/", "expected \"objects\": [ ... ]");
     return;
@@ -358,6 +385,7 @@ void ObjectReader::ReadAssetFields(Asset& asset, const json& document) {
 
 void ObjectReader::SetLiveTargets(std::vector<std::shared_ptr<ObjectSlot>> targets) {
   _Impl->Tree->Live = std::move(targets);
+  _Impl->Tree->Written = true;
 }
 
 int ObjectReader::Finish() {

@@ -25,7 +25,13 @@ bool SceneList::Load(const AssetStore& assets) {
     }
     const std::string asset = item.get<std::string>();
     const std::size_t slash = asset.rfind('/');
-    _Entries.push_back({slash == std::string::npos ? asset : asset.substr(slash + 1), asset});
+    const std::string name = slash == std::string::npos ? asset : asset.substr(slash + 1);
+    // Kept, so later build indices stay as written; loading by name finds only the first.
+    if (const int first = IndexOf(name); first >= 0) {
+      Log::Error("{}: scenes[{}]: \"{}\" is listed twice (first at scenes[{}] as \"{}\"); by name only the first loads",
+                 file, i, name, first, _Entries[static_cast<std::size_t>(first)].Asset);
+    }
+    _Entries.push_back({name, asset});
   }
   return true;
 }

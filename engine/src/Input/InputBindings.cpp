@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "../Data/JsonVisitors.h"
+#include "Engine/Core/Files.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/ObjectIO.h"
 
@@ -93,18 +92,17 @@ bool InputBindings::IsAxis(std::string_view name) {
 const std::vector<InputBinding>& InputBindings::DefaultBindings() { return Defined().Defaults; }
 
 bool InputBindings::LoadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  std::string why;
+  if (!ReadDocumentFile(file, text, why)) {
     Keyboard = {};
     Controllers.clear();
     Inputs.clear();
     Resolve(file.generic_string());
-    Log::Error("{}: cannot be read; every input keeps its default bindings", file.generic_string());
+    Log::Error("{}: cannot be read ({}); every input keeps its default bindings", file.generic_string(), why);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.generic_string());
+  return Parse(text, file.generic_string());
 }
 
 bool InputBindings::Parse(const std::string& text, const std::string& source) {
@@ -114,7 +112,7 @@ bool InputBindings::Parse(const std::string& text, const std::string& source) {
   _SkipEntries.clear();
   nlohmann::json document;
   std::string error;
-  if (ParseJson(text, document, error) && !document.is_object()) error = "expected a JSON object at the top";
+  if (ParseJson(text, document, error, source) && !document.is_object()) error = "expected a JSON object at the top";
   const auto type = document.is_object() ? document.find("type") : document.end();
   if (error.empty() && type != document.end() && *type != "InputBindings") error = "\"type\" must be \"InputBindings\"";
   if (!error.empty()) {

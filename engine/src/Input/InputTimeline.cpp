@@ -4,13 +4,13 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/Files.h"
+#include "Engine/Data/Json.h"
 #include "Engine/Input/InputBindings.h"
 
 namespace Engine {
@@ -102,14 +102,13 @@ void WriteNamed(Input& input, std::string_view name, float value) {
 }  // namespace
 
 bool InputTimeline::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot open the input timeline", file.string());
+  std::string text;
+  std::string why;
+  if (!ReadDocumentFile(file, text, why)) {
+    error = fmt::format("{}: cannot open the input timeline ({})", file.string(), why);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string(), error);
+  return Parse(text, file.string(), error);
 }
 
 bool InputTimeline::Parse(const std::string& text, const std::string& source, std::string& error) {
@@ -118,8 +117,12 @@ bool InputTimeline::Parse(const std::string& text, const std::string& source, st
   _Next = 0;
   _Fingers = {};
   _Named.clear();
-  const nlohmann::json root = nlohmann::json::parse(text, nullptr, false, true);
-  if (root.is_discarded() || !root.is_object()) {
+  nlohmann::json root;
+  if (std::string syntax; !ParseJson(text, root, syntax, source)) {
+    error = fmt::format("{}: {}", source, syntax);
+    return false;
+  }
+  if (!root.is_object()) {
     error = fmt::format("{}: not a JSON object", source);
     return false;
   }

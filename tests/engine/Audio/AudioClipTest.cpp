@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Audio/AudioClip.h"
@@ -147,6 +149,21 @@ TEST_F(AudioClipTest, BadFieldsAreOneErrorLineAndTheClipStaysUsable) {
     EXPECT_NE(_Log.Errors()[0].find(name), std::string::npos) << _Log.Errors()[0];
     EXPECT_NEAR(clip->Length(), c.Length, 1e-4f);
   }
+}
+
+// The file opened is the one checked: a link inside the content to a sound elsewhere stays shut.
+TEST_F(AudioClipTest, ASoundFileLinkedFromOutsideTheContentIsNotOpened) {
+  WriteWav("../outside-" + std::to_string(::getpid()) + ".wav", std::vector<std::int16_t>(441, 1000), 1, 44100);
+  const auto outside = std::filesystem::weakly_canonical(_Content / ("../outside-" + std::to_string(::getpid()) + ".wav"));
+  std::filesystem::create_directories(_Content / "audio");
+  std::filesystem::create_symlink(outside, _Content / "audio/linked.wav");
+  _Log.Clear();
+  AudioClip* clip = Load("audio/linked", R"("File": "audio/linked.wav")");
+  std::filesystem::remove(outside);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(clip->Samples().empty());
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_TRUE(_Log.HasError("File \"audio/linked.wav\" leaves the content root")) << _Log.Errors()[0];
 }
 
 TEST_F(AudioClipTest, SamplesMadeInCodeAreCheckedBeforeTheyReplaceTheClip) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -91,10 +93,42 @@ TEST_F(PreferencesTest, CorruptFileIsKeptAsideUntilFirstWrite) {
 
   prefs->SetInt("volume", 8);
   prefs->SetInt("volume", 9);
-  EXPECT_EQ(ReadText(_folder / "preferences.json.corrupt"), garbage);
+  // An earlier copy from another bad day is the player's too: it stays, the new one goes beside it.
+  EXPECT_EQ(ReadText(_folder / "preferences.json.corrupt"), "older");
+  EXPECT_EQ(ReadText(_folder / "preferences.json.corrupt.2"), garbage);
   EXPECT_EQ(nlohmann::json::parse(ReadText(File())), nlohmann::json({{"volume", 9}}));
-  EXPECT_EQ(Entries(_folder), (std::vector<std::string>{"preferences.json", "preferences.json.corrupt"}));
+  EXPECT_EQ(Entries(_folder), (std::vector<std::string>{"preferences.json", "preferences.json.corrupt",
+                                                        "preferences.json.corrupt.2"}));
 }
+
+// A value the program cannot read would vanish at the next save; the file as written is kept.
+TEST_F(PreferencesTest, AFileWithValuesThatAreNotIntegersIsKeptAsideAtTheFirstWrite) {
+  for (const char* text : {R"({"Quality": "2", "GamePadP1": 1})", R"({"Quality": 2.5})", R"({"Quality": true})"}) {
+    SCOPED_TRACE(text);
+    fs::remove_all(_folder);
+    fs::create_directories(_folder);
+    WriteText(File(), text);
+    std::optional<Preferences> prefs;
+    {
+      LogCapture capture;
+      prefs.emplace(File());
+      EXPECT_EQ(capture.ErrorCountContaining("'Quality'"), 1u);
+    }
+    prefs->SetInt("CameraIndex0", 1);
+    EXPECT_EQ(ReadText(_folder / "preferences.json.corrupt"), text);
+    EXPECT_EQ(Preferences(File()).GetInt("CameraIndex0"), 1);
+  }
+}
+
+#ifndef _WIN32
+TEST_F(PreferencesTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+  LogCapture capture;
+  Preferences prefs(File());
+  EXPECT_EQ(capture.ErrorCountContaining("not a regular file"), 1u);
+  EXPECT_FALSE(prefs.HasKey("Quality"));
+}
+#endif
 
 TEST_F(PreferencesTest, NonObjectFileIsCorrupt) {
   WriteText(File(), "[1, 2]");

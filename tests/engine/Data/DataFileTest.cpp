@@ -1,4 +1,9 @@
+#include <sys/stat.h>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "Engine/Data/ObjectIO.h"
 
 #include "Engine/Scene/SceneObject.h"
 #include "SceneFixture.h"
@@ -30,6 +35,12 @@ TEST_F(DataFileTest, EachProblemIsOneLineNamingFileObjectAndFieldAndTheRestLoads
       {R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "Label": 3}]}]}])",
        "/A/B: Probe.Label: expected a string"},
       {R"([{"name": "A", "template": "templates/none"}])", "/A: template: asset \"templates/none\" not found"},
+      // The writer's forms for copies in memory are not references a file can make.
+      {R"([{"name": "A", "components": [{"type": "Probe", "Other": {"$live": "x"}}]}])", "/A: Probe.Other: expected"},
+      {R"([{"name": "A", "components": [{"type": "Probe", "Other": {"$ref": ["a", 0]}}]}])", "/A: Probe.Other: expected"},
+      {R"([{"name": "A", "components": [{"type": "Probe", "Other": {"$ref": [0, 1]}}]}])", "/A: Probe.Other: expected"},
+      {R"([{"name": "A", "components": [{"type": "Probe", "Targets": [{"$live": 0}]}]}])", "/A: Probe.Targets[0]: expected"},
+      {R"([{"name": "A", "layer": 18446744073709551615}])", "/A: layer: expected a 32-bit integer"},
   };
   for (const BadCase& c : cases) {
     WriteContent("scenes", R"({"scenes": ["level"]})");
@@ -55,6 +66,88 @@ TEST_F(DataFileTest, MalformedFilesAreOneLineAndAssetsStayUsable) {
   EXPECT_NE(RuntimeRef().Assets().Load("good"), nullptr);
   EXPECT_EQ(_Log.Errors().size(), 2u);  // the parse error, and that the asset could not load
   EXPECT_NE(_Log.Errors()[0].find("broken.json"), std::string::npos);
+}
+
+// Nesting that would run a recursive reader off its stack is refused with one line naming the
+// file and the limit; the scene list and every other file still load.
+TEST_F(DataFileTest, DocumentsNestedPastTheLimitAreOneLineNamingFileAndLimit) {
+  const auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  const std::string cases[] = {
+      R"({"type": "Scene", "objects": [{"name": "A", "components": [{"type": "Probe", "Other": )" +
+          nested(10000, "[", "", "]") + "}]}]}",
+      R"({"type": "Scene", "objects": [)" + nested(5000, R"({"name": "A", "children": [)", "", "]}") + "]}",
+  };
+  for (const std::string& text : cases) {
+    WriteContent("scenes", R"({"scenes": ["level", "good"]})");
+    WriteContent("level", text);
+    WriteContent("good", R"({"type": "Scene", "objects": [{"name": "Healthy"}]})");
+    Restart();
+    _Log.Clear();
+    RuntimeRef().LoadScene("level");
+    ASSERT_EQ(_Log.Errors().size(), 1u);
+    EXPECT_TRUE(_Log.HasError("level.json")) << _Log.Errors()[0];
+    EXPECT_TRUE(_Log.HasError(fmt::format("deeper than {} levels", MaxJsonDepth))) << _Log.Errors()[0];
+    RuntimeRef().LoadScene("good");
+    RunFrames(1);
+    EXPECT_NE(GetScene().Find("Healthy"), nullptr);
+  }
+}
+
+TEST_F(DataFileTest, ObjectTreesDeeperThanTheLimitAreCutWithOneLine) {
+  std::string objects = R"([{"name": "Top", "children": [{"name": "Sibling"}, )";
+  for (int i = 1; i < ObjectReader::MaxTreeDepth + 2; ++i) objects += R"({"name": "N", "children": [)";
+  for (int i = 1; i < ObjectReader::MaxTreeDepth + 2; ++i) objects += "]}";
+  objects += "]}]";
+  WriteContent("scenes", R"({"scenes": ["level"]})");
+  WriteContent("level", R"({"type": "Scene", "objects": )" + objects + "}");
+  Restart();
+  _Log.Clear();
+  RuntimeRef().LoadScene("level");
+  RunFrames(1);
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_TRUE(_Log.HasError(fmt::format("nested deeper than {} levels", ObjectReader::MaxTreeDepth))) << _Log.Errors()[0];
+  EXPECT_NE(GetScene().Find("Top"), nullptr);
+  EXPECT_NE(GetScene().Find("Top")->GetTransform().Find("Sibling"), nullptr);
+}
+
+#ifndef _WIN32
+// A FIFO never delivers an end of file; waiting on it would stop the program for good.
+TEST_F(DataFileTest, AFifoInPlaceOfADocumentIsRefusedWithoutWaiting) {
+  for (const char* name : {"scenes", "level"}) {
+    SCOPED_TRACE(name);
+    WriteContent("scenes", R"({"scenes": ["level"]})");
+    WriteContent("level", R"({"type": "Scene", "objects": []})");
+    const std::filesystem::path fifo = _Content / (std::string(name) + ".json");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Restart();
+    RuntimeRef().LoadScene("level");
+    EXPECT_TRUE(_Log.HasError("not a regular file")) << (_Log.Errors().empty() ? "" : _Log.Errors()[0]);
+    EXPECT_TRUE(_Log.HasError(fifo.filename().string()));
+    std::filesystem::remove(fifo);
+    _Log.Clear();
+  }
+}
+#endif
+
+TEST_F(DataFileTest, ARepeatedKeyIsOneLineNamingFilePathAndKeyAndTheLastWins) {
+  WriteContent("scenes", R"({"scenes": ["level"]})");
+  WriteContent("level", "\xEF\xBB\xBF" R"({"type": "Scene", "objects": [
+      {"name": "A", "components": [{"type": "Probe", "Label": "first", "Label": "second"}]}]})");
+  Restart();
+  _Log.Clear();
+  RuntimeRef().LoadScene("level");
+  RunFrames(1);
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_TRUE(_Log.HasError("level.json: /objects/0/components/0: key \"Label\" is given twice; the last one is used"))
+      << _Log.Errors()[0];
+  EXPECT_EQ(GetScene().Find("A")->GetComponent<Probe>()->Label, "second");
 }
 
 TEST_F(DataFileTest, FieldsRoundTripThroughTheWriter) {

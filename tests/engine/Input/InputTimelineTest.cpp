@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Input/Input.h"
@@ -140,6 +142,30 @@ TEST(InputTimelineParseTest, BadFilesAreOneLineNamingTheProblem) {
     EXPECT_EQ(error.rfind("drive.json", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
+}
+
+// A header nested past the parser's limit is refused before anything recurses into it.
+TEST(InputTimelineParseTest, SyntaxErrorsSayWhereAndDeepNestingIsRefused) {
+  const std::pair<std::string, const char*> cases[] = {
+      {R"({"events": [})", "line 1, column 13"},
+      {R"({"scene": )" + std::string(10000, '[') + std::string(10000, ']') + R"(, "events": []})", "deeper than 256"},
+  };
+  for (const auto& [text, expected] : cases) {
+    InputTimeline timeline;
+    std::string error;
+    EXPECT_FALSE(timeline.Parse(text, "drive.json", error));
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("drive.json", 0), 0u) << error;
+  }
+}
+
+TEST_F(InputTimelineTest, AFifoIsRefusedWithoutWaiting) {
+  const auto fifo = _Content / "drive.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  InputTimeline timeline;
+  std::string error;
+  EXPECT_FALSE(timeline.Load(fifo, error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -32,12 +32,13 @@ class CameraTest : public PlayerSceneTest {
            {"name": "Small", "position": [0, 2, -6]}, {"name": "Large", "position": [0, 10, -30]}]}]}]}]}})");
     Restart();
   }
-  static std::string Chase(const char* name, const char* extra = "") {
-    return std::string(R"({"PresetName": ")") + name + R"(", "EnableRotation": true, "MinCameraLocalPosition": "/Player/Camera/Yaw/Pitch/Small", "MaxCameraLocalPosition": "/Player/Camera/Yaw/Pitch/Large")" + extra + "}";
+  static std::string Chase(const char* name, const char* extra = "", bool rotation = true) {
+    return std::string(R"({"PresetName": ")") + name + R"(", "EnableRotation": )" + (rotation ? "true" : "false") +
+           R"(, "MinCameraLocalPosition": "/Player/Camera/Yaw/Pitch/Small", "MaxCameraLocalPosition": "/Player/Camera/Yaw/Pitch/Large")" + extra + "}";
   }
   static std::string FourPresets() {
     return "[" + Chase("near") + "," + Chase("far") + R"(, {"PresetName": "fp", "IsFirstPerson": true}, )" +
-           Chase("high", R"(, "EnableRotation": false)") + "]";
+           Chase("high", "", false) + "]";
   }
 
   Torvan::CameraController& StartPlayer() {

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Files.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Data/Json.h"
 
 namespace EngineBackends {
 
@@ -43,26 +42,8 @@ void ClampSize(int& value, int fallback, const char* name, std::string& problems
   value = value < WindowSettings::MinSize ? std::max(fallback, WindowSettings::MinSize) : WindowSettings::MaxSize;
 }
 
-}  // namespace
-
-fs::path WindowSettings::FileBeside(const fs::path& preferencesFile) {
-  return preferencesFile.parent_path() / "window.json";
-}
-
-WindowSettings WindowSettings::Load(const fs::path& file) {
-  WindowSettings settings;
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return settings;
-  std::ifstream in(file);
-  if (!in.is_open()) {
-    Engine::Log::Error("{}: cannot be read; using the default window settings", file.string());
-    return settings;
-  }
-  const nlohmann::json document = nlohmann::json::parse(in, nullptr, false, true);
-  if (document.is_discarded() || !document.is_object()) {
-    Engine::Log::Error("{}: not a JSON object; using the default window settings", file.string());
-    return settings;
-  }
+// The known fields into `settings`, the others kept as they are; false when any value was unusable.
+bool ReadFields(const nlohmann::json& document, WindowSettings& settings, const fs::path& file) {
   std::string problems;
   const WindowSettings defaults;
   ReadField(document, "Width", settings.Width, problems);
@@ -75,14 +56,55 @@ WindowSettings WindowSettings::Load(const fs::path& file) {
     problems += fmt::format("{}MasterVolume {} is outside 0..1", problems.empty() ? "" : "; ", settings.MasterVolume);
     settings.MasterVolume = std::isfinite(settings.MasterVolume) ? std::clamp(settings.MasterVolume, 0.0f, 1.0f) : 1.0f;
   }
-  if (!problems.empty()) Engine::Log::Error("{}: {}", file.string(), problems);
+  for (const auto& [key, value] : document.items()) {
+    if (key != "Width" && key != "Height" && key != "Fullscreen" && key != "MasterVolume") settings.OtherKeys[key] = value.dump();
+  }
+  if (problems.empty()) return true;
+  Engine::Log::Error("{}: {}", file.string(), problems);
+  return false;
+}
+
+}  // namespace
+
+fs::path WindowSettings::FileBeside(const fs::path& preferencesFile) {
+  return preferencesFile.parent_path() / "window.json";
+}
+
+WindowSettings WindowSettings::Load(const fs::path& file) {
+  WindowSettings settings;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return settings;
+  nlohmann::json document;
+  std::string why;
+  if (Engine::ReadJsonFile(file, document, why, file.string())) {
+    settings.SetAsideOnSave = !ReadFields(document, settings, file);
+  } else {
+    Engine::Log::Error("{}: {}; using the default window settings", file.string(), why);
+    settings.SetAsideOnSave = true;
+  }
   return settings;
 }
 
-bool WindowSettings::Save(const fs::path& file) const {
-  const nlohmann::json document = {
-      {"Width", Width}, {"Height", Height}, {"Fullscreen", Fullscreen}, {"MasterVolume", MasterVolume}};
+bool WindowSettings::Save(const fs::path& file) {
   std::string why;
+  if (SetAsideOnSave) {
+    fs::path aside;
+    if (!Engine::SetFileAside(file, aside, why)) {
+      Engine::Log::Error("window settings: cannot move unusable '{}' aside: {}", file.string(), why);
+      return false;
+    }
+    if (!aside.empty()) Engine::Log::Info("window settings: the unusable '{}' is kept as '{}'", file.string(), aside.string());
+    SetAsideOnSave = false;
+  }
+  nlohmann::json document = nlohmann::json::object();
+  for (const auto& [key, text] : OtherKeys) {
+    nlohmann::json value;
+    if (Engine::ParseJson(text, value, why)) document[key] = std::move(value);
+  }
+  document["Width"] = Width;
+  document["Height"] = Height;
+  document["Fullscreen"] = Fullscreen;
+  document["MasterVolume"] = MasterVolume;
   if (!Engine::WriteFileAtomically(file, document.dump(2) + "\n", why)) {
     Engine::Log::Error("window settings: {}", why);
     return false;

@@ -12,10 +12,11 @@ namespace Engine {
 
 class Preferences {
  public:
-  /// Loads `file` now. A missing file means no keys. An unreadable or corrupt file logs one error
-  /// naming it and gives no keys; it stays untouched until the first SetInt/DeleteKey, which
-  /// moves it to "<file>.corrupt" (replacing an older one) before writing a fresh file.
-  /// Entries that are not integers in int range are skipped with one error naming the key.
+  /// Loads `file` now (regular files only). A missing file means no keys. An unreadable or corrupt
+  /// file logs one error naming it and gives no keys; it stays untouched until the first
+  /// SetInt/DeleteKey, which moves it aside (SetFileAside: "<file>.corrupt", then ".corrupt.2" ...,
+  /// never replacing an older copy) before writing a fresh file. Entries that are not integers in
+  /// int range are skipped with one error naming the key, and the file is kept aside the same way.
   explicit Preferences(std::filesystem::path file);
 
   /// $TORVAN_CONFIG_DIR/preferences.json if set, else $XDG_CONFIG_HOME/torvan/preferences.json
@@ -43,7 +44,7 @@ class Preferences {
 
   std::filesystem::path _file;
   std::map<std::string, int, std::less<>> _values;
-  bool _keepAside = false;  // existing file could not be used; move it away before the first write
+  bool _keepAside = false;  // existing file could not be used whole; move it away before the first write
 };
 
 }  // namespace Engine

@@ -45,7 +45,11 @@ class AssetStore {
 
   /// Maps a name to its file, refusing absolute paths and names that leave the root.
   bool ResolvePath(std::string_view name, std::filesystem::path& file, std::string& error) const;
-  /// Parses a content file (comments allowed); one error line naming the file on failure.
+  /// Maps a file name below the root ("audio/horn.wav") to its canonical path, refusing absolute
+  /// paths, "..", and a file that, followed through links, lies outside the root.
+  bool ResolveFile(std::string_view relativeName, std::filesystem::path& file, std::string& error) const;
+  /// Reads and parses a content file (regular files only, comments allowed); one error line
+  /// naming the file on failure, and one per key given twice in an object.
   bool ReadDocument(std::string_view name, nlohmann::json& document, std::string& fileForMessages) const;
   /// Every asset name under the root, sorted.
   std::vector<std::string> AllNames() const;

@@ -13,6 +13,8 @@
 //
 // A reference field holds "/Root/Child" (an object of the same document, or its component of the
 // field's type), "asset/name" (an asset; for component fields the template's root component), or null.
+// Documents come through ParseJson, so their nesting is limited; object trees nest at most
+// ObjectReader::MaxTreeDepth levels.
 
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Data/Json.h"
 #include "Engine/Scene/Object.h"
 
 namespace Engine {
@@ -36,6 +39,10 @@ class Transform;
 /// resolved across the whole document first, then live scenes run the creation steps.
 class ObjectReader {
  public:
+  /// Levels of objects a tree may nest, its root included; deeper objects are left out with one
+  /// error line. Each level is two levels of JSON, so MaxJsonDepth also bounds it.
+  static constexpr int MaxTreeDepth = 64;
+
   /// `file` only names the source in error lines.
   ObjectReader(Scene& target, AssetStore& assets, std::string file);
   ~ObjectReader();
@@ -46,7 +53,8 @@ class ObjectReader {
   void ReadScene(const nlohmann::json& document);
   /// Reads an asset's fields from the document's keys (other than "type").
   void ReadAssetFields(Asset& asset, const nlohmann::json& document);
-  /// Targets of {"$live": n} references, for clones of live objects.
+  /// Targets of {"$live": n} references, for clones of live objects. Only a reader given them
+  /// accepts the writer's {"$ref"} and {"$live"} forms; read from a file, they are errors.
   void SetLiveTargets(std::vector<std::shared_ptr<ObjectSlot>> targets);
 
   /// Resolves references, then (live scenes) runs creation for every tree read. Returns the
@@ -74,8 +82,5 @@ class ObjectWriter {
  private:
   std::vector<std::shared_ptr<ObjectSlot>> _Live;
 };
-
-/// Parses text as JSON allowing comments; on failure returns false with a one-line reason.
-bool ParseJson(const std::string& text, nlohmann::json& out, std::string& error);
 
 }  // namespace Engine

@@ -17,7 +17,8 @@ class SceneList {
     std::string Name;
     std::string Asset;
   };
-  /// Replaces the list from the store's "scenes" document; a missing or bad list is one error line.
+  /// Replaces the list from the store's "scenes" document; a missing or bad list is one error line,
+  /// and so is each scene listed a second time under the same name (kept, so indices stay).
   bool Load(const AssetStore& assets);
   int IndexOf(std::string_view name) const;  ///< -1 when absent
   const Entry* At(int index) const;          ///< nullptr when out of range
