@@ -14,6 +14,7 @@
 #include "EngineBackends/PlayLoop.h"
 #include "Png.h"
 #include "Requires.h"
+#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,7 @@ class PlayLoopTest : public testing::Test {
     std::string why;
     const bool opened = _Window.Open("loop test", {320, 240, false, 1}, why);
     TORVAN_REQUIRE(opened, why);
-    _Folder = fs::temp_directory_path() / "torvan-windowed" / testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(_Folder);
-    fs::create_directories(_Folder);
+    _Folder = TorvanWindowedTest::FreshTestFolder();
     Engine::RuntimeSettings settings;
     settings.ContentRoot = _Folder;
     settings.PreferencesFile = _Folder / "preferences.json";

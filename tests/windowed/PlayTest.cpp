@@ -15,6 +15,7 @@
 
 #include "Png.h"
 #include "Requires.h"
+#include "TestFolder.h"
 
 using TorvanWindowedTest::Image;
 namespace fs = std::filesystem;
@@ -24,9 +25,7 @@ namespace {
 class PlayTest : public testing::Test {
  protected:
   PlayTest() {
-    _Folder = fs::temp_directory_path() / "torvan-windowed" / testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(_Folder);
-    fs::create_directories(_Folder);
+    _Folder = TorvanWindowedTest::FreshTestFolder();
   }
   ~PlayTest() override {
     std::error_code ec;

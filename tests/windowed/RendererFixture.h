@@ -21,6 +21,7 @@
 #include "EngineBackends/Screenshot.h"
 #include "Png.h"
 #include "Requires.h"
+#include "TestFolder.h"
 
 namespace TorvanWindowedTest {
 
@@ -37,10 +38,7 @@ class RendererFixture : public testing::Test {
     const bool opened = _Window.Open("renderer test", {320, 240, false, 1}, why);
     TORVAN_REQUIRE(opened, why);
     ASSERT_TRUE(_Renderer.Initialise());
-    const char* test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    _Folder = std::filesystem::temp_directory_path() / "torvan-windowed" / test;
-    std::filesystem::remove_all(_Folder);
-    std::filesystem::create_directories(_Folder);
+    _Folder = TorvanWindowedTest::FreshTestFolder();
     Engine::RuntimeSettings settings;
     settings.ContentRoot = _Folder;
     settings.PreferencesFile = _Folder / "preferences.json";

@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Log.h"
 #include "EngineBackends/WindowSettings.h"
+#include "TestFolder.h"
 
 using EngineBackends::WindowSettings;
 namespace fs = std::filesystem;
@@ -18,10 +19,7 @@ namespace {
 class WindowSettingsTest : public testing::Test {
  protected:
   WindowSettingsTest() {
-    _Folder = fs::temp_directory_path() / "torvan-windowed" /
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(_Folder);
-    fs::create_directories(_Folder);
+    _Folder = TorvanWindowedTest::FreshTestFolder();
   }
   ~WindowSettingsTest() override { fs::remove_all(_Folder); }
 
