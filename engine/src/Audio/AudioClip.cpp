@@ -1,7 +1,6 @@
 #include "Engine/Audio/AudioClip.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -22,12 +21,6 @@ namespace {
 
 constexpr int MinSampleRate = 1000;
 constexpr int MaxSampleRate = 192000;
-
-bool HasSoundExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".wav" || ext == ".ogg" || ext == ".flac";
-}
 
 struct SndFileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
@@ -97,22 +90,13 @@ void AudioClip::Generate() {
 }
 
 void AudioClip::Decode() {
+  static constexpr std::string_view Extensions[] = {".wav", ".ogg", ".flac"};
   Runtime* runtime = Runtime::Current();
   fs::path path;
-  std::string error;
-  // The resolved path is the canonical one, so a link inside content to a file outside is refused.
-  if (!runtime || !runtime->Assets().ResolveFile(File, path, error)) {
-    Log::Error("AudioClip \"{}\": File \"{}\" leaves the content root; the clip is silent", Name, File);
-    return;
-  }
-  if (!HasSoundExtension(path)) {
-    Log::Error("AudioClip \"{}\": File \"{}\" is not a .wav, .ogg or .flac file; the clip is silent", Name, File);
-    return;
-  }
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    Log::Error("AudioClip \"{}\": File \"{}\" not found under {}; the clip is silent", Name, File,
-               runtime->Assets().Root().generic_string());
+  std::string why = "has no content folder to be read from";
+  // The path found is the canonical one, so a link inside content to a file outside is refused.
+  if (!runtime || !runtime->Assets().FindMediaFile(File, Extensions, path, why)) {
+    Log::Error("AudioClip \"{}\": File \"{}\" {}; the clip is silent", Name, File, why);
     return;
   }
   SF_INFO info{};

@@ -1,5 +1,8 @@
 #include "Engine/Data/AssetStore.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +52,32 @@ bool AssetStore::ResolveFile(std::string_view relativeName, fs::path& file, std:
   }
   if (escapes) {
     error = fmt::format("\"{}\" leaves the content root", text);
+    return false;
+  }
+  return true;
+}
+
+bool AssetStore::FindMediaFile(std::string_view relativeName, std::span<const std::string_view> extensions,
+                               fs::path& file, std::string& why) const {
+  if (!ResolveFile(relativeName, file, why)) {
+    why = "leaves the content root";
+    return false;
+  }
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) {
+    why = "is not a ";
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+      if (i > 0) why += i + 1 == extensions.size() ? " or " : ", ";
+      why += extensions[i];
+    }
+    why += " file";
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    why = fmt::format("not found under {}", _Root.generic_string());
     return false;
   }
   return true;

@@ -1,7 +1,6 @@
 #include "Engine/Render/Texture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -19,12 +18,6 @@ using Limits = TextureLimits;
 using RenderChecks::Clamped;
 
 namespace {
-
-bool HasImageExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp";
-}
 
 struct StbFree {
   void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
@@ -72,23 +65,13 @@ void Texture::SetWhitePixel() {
 }
 
 void Texture::Decode() {
+  static constexpr std::string_view Extensions[] = {".png", ".jpg", ".jpeg", ".tga", ".bmp"};
   Runtime* runtime = Runtime::Current();
   fs::path path;
-  std::string error;
-  if (!runtime || !runtime->Assets().ResolvePath(File, path, error)) {
-    Log::Error("Texture \"{}\": File \"{}\" leaves the content root; the texture is plain white", Name, File);
-    return;
-  }
-  path.replace_extension();  // the check names the ".json" a content file would have
-  if (!HasImageExtension(path)) {
-    Log::Error("Texture \"{}\": File \"{}\" is not a .png, .jpg, .jpeg, .tga or .bmp file; the texture is plain white",
-               Name, File);
-    return;
-  }
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    Log::Error("Texture \"{}\": File \"{}\" not found under {}; the texture is plain white", Name, File,
-               runtime->Assets().Root().generic_string());
+  std::string why = "has no content folder to be read from";
+  // The path found is the canonical one, so a link inside content to a file outside is refused.
+  if (!runtime || !runtime->Assets().FindMediaFile(File, Extensions, path, why)) {
+    Log::Error("Texture \"{}\": File \"{}\" {}; the texture is plain white", Name, File, why);
     return;
   }
   int width = 0;

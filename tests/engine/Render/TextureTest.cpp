@@ -100,6 +100,20 @@ TEST_F(TextureTest, AFileIsDecodedTopRowFirst) {
   EXPECT_FALSE(_Log.HasError(""));
 }
 
+// Regression: the containment check once looked at the name, not at the file a link leads to.
+TEST_F(TextureTest, AnImageLinkedFromOutsideTheContentIsNotOpened) {
+  WriteTga("../outside-texture.tga", 1, 1, {255, 0, 0, 255});
+  const auto outside = std::filesystem::weakly_canonical(_Content / "../outside-texture.tga");
+  std::filesystem::create_directories(_Content / "textures");
+  std::filesystem::create_symlink(outside, _Content / "textures/linked.tga");
+  const Texture* texture = Load("textures/linked", R"("File": "textures/linked.tga")");
+  std::filesystem::remove(outside);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->Width(), 1);
+  EXPECT_EQ(texture->PixelAt(0, 0), glm::vec4(1, 1, 1, 1)) << "the plain white fallback, not the red outside";
+  EXPECT_TRUE(_Log.HasError("File \"textures/linked.tga\" leaves the content root"));
+}
+
 struct BadCase {
   const char* Fields;
   const char* Error;

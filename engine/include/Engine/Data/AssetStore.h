@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,12 @@ class AssetStore {
   /// Maps a file name below the root ("audio/horn.wav") to its canonical path, refusing absolute
   /// paths, "..", and a file that, followed through links, lies outside the root.
   bool ResolveFile(std::string_view relativeName, std::filesystem::path& file, std::string& error) const;
+  /// Finds a media file an asset reads ("audio/horn.wav"): inside the root once links are
+  /// followed, ending in one of `extensions` (lower case, dot included) and a regular file. False
+  /// with `why` worded to follow the file's name ("leaves the content root", "is not a .wav or
+  /// .ogg file", "not found under <root>").
+  bool FindMediaFile(std::string_view relativeName, std::span<const std::string_view> extensions,
+                     std::filesystem::path& file, std::string& why) const;
   /// Reads and parses a content file (regular files only, comments allowed); one error line
   /// naming the file on failure, and one per key given twice in an object.
   bool ReadDocument(std::string_view name, nlohmann::json& document, std::string& fileForMessages) const;
