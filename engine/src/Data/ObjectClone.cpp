@@ -40,8 +40,8 @@ SceneObject* CloneStructure(const SceneObject& original, Scene& target, Transfor
     stack.pop_back();
     SceneObject& copy = CloneObject(*source, target, copyParent);
     if (!root) root = &copy;
-    copies.emplace(source, &copy);
-    copies.emplace(&source->GetTransform(), &copy.GetTransform());
+    copies.Add(source, &copy);
+    copies.Add(&source->GetTransform(), &copy.GetTransform());
     for (const auto& c : source->Components()) {
       if (c.get() == &source->GetTransform()) continue;
       const TypeInfo* info = TypeRegistry::Instance().Find(typeid(*c));
@@ -52,7 +52,7 @@ SceneObject* CloneStructure(const SceneObject& original, Scene& target, Transfor
       Component* added = copy.AddComponent(info->CreateComponent());
       if (!added) continue;
       if (!c->Enabled()) added->SetEnabled(false);
-      copies.emplace(c.get(), added);
+      copies.Add(c.get(), added);
       pairs.push_back({c.get(), added});
     }
     const auto& children = source->GetTransform().Children();
@@ -69,6 +69,7 @@ SceneObject* CloneTree(const SceneObject& original, Scene& target, Transform* pa
   ReferenceMap copies;
   std::vector<ComponentPair> pairs;
   SceneObject* root = CloneStructure(original, target, parent, copies, pairs);
+  copies.Seal();
   FieldTape tape;
   for (const ComponentPair& pair : pairs) {
     tape.Clear();

@@ -1,6 +1,18 @@
 #include "Engine/Reflect/CopyVisitor.h"
 
+#include <algorithm>
+
 namespace Engine {
+
+void ReferenceMap::Seal() {
+  std::sort(_Entries.begin(), _Entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+Object* ReferenceMap::Find(Object* source) const {
+  const auto it = std::lower_bound(_Entries.begin(), _Entries.end(), source,
+                                   [](const auto& entry, const Object* key) { return entry.first < key; });
+  return it != _Entries.end() && it->first == source ? it->second : source;
+}
 
 // ---- capture ----
 
@@ -71,10 +83,7 @@ void FieldApplyVisitor::RefField(const char* /*name*/, HandleBase& value, const 
   Object** taken = Take<Object*>();
   if (!taken) return;
   Object* target = *taken;
-  if (target && _Remap) {
-    if (const auto it = _Remap->find(target); it != _Remap->end()) target = it->second;
-  }
-  value.Reset(target);
+  value.Reset(target && _Remap ? _Remap->Find(target) : target);
 }
 
 bool FieldApplyVisitor::BeginRecord(const char* /*name*/) { return Take<FieldTape::RecordMark>() != nullptr; }

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,8 +47,19 @@ class FieldTape {
 };
 
 /// Maps a reference's source target to the target the copy should hold; targets not in the map
-/// are kept.
-using ReferenceMap = std::unordered_map<const Object*, Object*>;
+/// are kept. Filled once, then sorted, so a tree's copy costs no node per entry.
+class ReferenceMap {
+ public:
+  void Reserve(std::size_t size) { _Entries.reserve(size); }
+  /// Adds `source` -> `copy`; call Seal before the first Find.
+  void Add(const Object* source, Object* copy) { _Entries.emplace_back(source, copy); }
+  void Seal();
+  /// The copy of `source`, or `source` itself when it has none.
+  Object* Find(Object* source) const;
+
+ private:
+  std::vector<std::pair<const Object*, Object*>> _Entries;
+};
 
 /// Records a source's fields onto a tape. Reference targets are raw pointers, valid only until
 /// the scene next destroys anything: apply the tape within the same call.
