@@ -42,7 +42,7 @@ TEST(ParseJsonTest, BadTextIsOneLineGivingTheLineAndColumnOrTheLimit) {
       {"{\"a\": 1} 2", "line 1, column 10"},
       {"", "line 1, column 1"},
       {Nested(MaxJsonDepth + 1), "arrays and objects nested deeper than 256 levels"},
-      {"[" + Nested(100000), "deeper than 256 levels"},
+      {std::string(100001, '[') + std::string(100000, ']'), "deeper than 256 levels"},  // one bracket left open
   };
   for (const auto& c : cases) {
     json out = "untouched";
