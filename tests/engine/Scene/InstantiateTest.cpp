@@ -246,4 +246,21 @@ TEST_F(InstantiateTest, AComponentDeclaringOtherFieldsOnItsCopyIsReportedNotMisr
   EXPECT_EQ(clone->GetComponent<TunedProbe>()->Config.Ratios, tuned->Config.Ratios);
 }
 
+TEST_F(InstantiateTest, CloningAnObjectUnderItselfCopiesTheTreeAsItWas) {
+  auto& root = GetScene().CreateObject("Car");
+  auto& wheel = GetScene().CreateObject("Wheel", &root.GetTransform());
+
+  SceneObject* underRoot = GetScene().Instantiate(root, &root.GetTransform());
+  ASSERT_NE(underRoot, nullptr);
+  EXPECT_EQ(underRoot->GetTransform().Parent(), &root.GetTransform());
+  ASSERT_EQ(underRoot->GetTransform().Children().size(), 1u);  // the wheel, not the copy itself
+  EXPECT_TRUE(underRoot->GetTransform().Children()[0]->Children().empty());
+
+  // Under a descendant: the tree as it stood, the first copy included, copied once.
+  SceneObject* underWheel = GetScene().Instantiate(root, &wheel.GetTransform());
+  ASSERT_NE(underWheel, nullptr);
+  EXPECT_EQ(underWheel->GetTransform().Parent(), &wheel.GetTransform());
+  EXPECT_EQ(GetScene().ObjectCount(), 2u + 2u + 4u);
+}
+
 }  // namespace
