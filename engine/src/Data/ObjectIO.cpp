@@ -1,7 +1,5 @@
 #include "Engine/Data/ObjectIO.h"
 
-#include <unordered_map>
-
 #include <fmt/format.h>
 
 #include "Engine/Core/Log.h"
@@ -10,6 +8,7 @@
 #include "Engine/Reflect/TypeRegistry.h"
 #include "Engine/Scene/Scene.h"
 #include "JsonVisitors.h"
+#include "ObjectClone.h"
 
 namespace Engine {
 
@@ -21,20 +20,10 @@ namespace {
 const std::set<std::string> ObjectKeys = {"name",  "tag",        "layer",    "active",  "position", "rotation",
                                           "scale", "components", "children", "template", "override"};
 
-// Numbering of one tree as written by ObjectWriter, for {"$ref": [i, c]}. Only a tree the
-// writer made (a clone, a template's copy) may use those forms; a data file may not.
-struct TreeContext {
-  std::vector<SceneObject*> Preorder;
-  std::vector<std::shared_ptr<ObjectSlot>> Live;
-  bool Written = false;
-};
-
 std::string EntryName(const json& entry) {
   const auto name = entry.find("name");
   return name != entry.end() && name->is_string() ? name->get<std::string>() : std::string("Object");
 }
-
-bool IsIndex(const json& value) { return value.is_number_unsigned() || (value.is_number_integer() && value >= 0); }
 }  // namespace
 
 struct ObjectReader::Impl {
@@ -43,7 +32,6 @@ struct ObjectReader::Impl {
   std::string File;
   int& Errors;
   std::vector<SceneObject*> DocumentRoots;
-  std::shared_ptr<TreeContext> Tree = std::make_shared<TreeContext>();
   int Depth = 0;  // objects open in ReadTree, the one being read included
   bool Finished = false;
 
@@ -52,7 +40,6 @@ struct ObjectReader::Impl {
     const RefInfo* Info;
     json Value;
     std::string Path;
-    std::shared_ptr<TreeContext> Tree;
   };
   std::vector<Fixup> Fixups;
 
@@ -69,7 +56,6 @@ struct ObjectReader::Impl {
   void ReadChildren(SceneObject& object, const json& entry, const std::string& path);
   void Resolve(const Fixup& fixup);
   Object* ResolvePath(const std::string& path, const RefInfo& info, std::string& error) const;
-  Object* ResolveWritten(const Fixup& fixup, bool& gone, std::string& error) const;
 };
 
 void ObjectReader::Impl::ReadComponentFields(Component& component, const json& entry, const std::string& path) {
@@ -78,7 +64,7 @@ void ObjectReader::Impl::ReadComponentFields(Component& component, const json& e
         Error(path, fmt::format("{}.{}: {}", component.TypeName(), field, message));
       },
       [&](HandleBase& handle, const RefInfo& info, const json& value, const std::string& field) {
-        Fixups.push_back({&handle, &info, value, fmt::format("{}: {}.{}", path, component.TypeName(), field), Tree});
+        Fixups.push_back({&handle, &info, value, fmt::format("{}: {}.{}", path, component.TypeName(), field)});
       });
   component.Reflect(visitor);
   visitor.Finish();
@@ -164,7 +150,6 @@ SceneObject* ObjectReader::Impl::ReadTree(const json& entry, Transform* parent, 
 
 SceneObject* ObjectReader::Impl::ReadOwnTree(const json& entry, Transform* parent, const std::string& path) {
   SceneObject& object = Target.NewObject(EntryName(entry));
-  Tree->Preorder.push_back(&object);
   if (parent) object.GetTransform().SetParent(parent, false);
   ApplyCommon(object, entry, path);
 
@@ -201,24 +186,12 @@ SceneObject* ObjectReader::Impl::ReadTemplateInstance(const json& entry, Transfo
   }
   SceneObject* object = nullptr;
   if (source && source->Root()) {
-    // The instance has its own numbering; its references were written against it.
-    ObjectWriter writer;
-    const json written = writer.WriteObject(*source->Root());
-    auto outer = Tree;
-    Tree = std::make_shared<TreeContext>();
-    Tree->Live = writer.LiveTargets();
-    Tree->Written = true;
-    --Depth;  // the template's root takes the instance's place, on the same level
-    object = ReadTree(written, parent, path.substr(0, path.rfind('/')));
-    ++Depth;
-    Tree = outer;
+    object = Data::CloneTree(*source->Root(), Target, parent);
   } else {
     Error(path, "template: " + (error.empty() ? std::string("missing") : error));
     object = &Target.NewObject("Object");
     if (parent) object->GetTransform().SetParent(parent, false);
   }
-  if (!object) return nullptr;
-  Tree->Preorder.push_back(object);
   ApplyCommon(*object, entry, path);
 
   if (const auto overrides = entry.find("override"); overrides != entry.end()) {
@@ -290,15 +263,7 @@ void ObjectReader::Impl::Resolve(const Fixup& f) {
         error = fmt::format("\"{}\" is not a template", s);
       }
     }
-  } else if (f.Value.is_object() && f.Tree->Written) {
-    bool gone = false;
-    target = ResolveWritten(f, gone, error);
-    if (gone) {
-      f.Handle->Reset();  // the original pointed at something already gone
-      return;
-    }
   } else {
-    // {"$ref"} and {"$live"} number a tree being copied in memory; in a file they mean nothing.
     error = "expected \"/path/to/object\", an asset name or null";
   }
   if (target && !info.Accepts(target)) {
@@ -311,34 +276,6 @@ void ObjectReader::Impl::Resolve(const Fixup& f) {
     return;
   }
   f.Handle->Reset(target);
-}
-
-// {"$ref": [object, component]} into the tree being copied, or {"$live": n} to an outside target.
-Object* ObjectReader::Impl::ResolveWritten(const Fixup& f, bool& gone, std::string& error) const {
-  const auto ref = f.Value.find("$ref");
-  if (ref != f.Value.end() && ref->is_array() && ref->size() == 2 && IsIndex((*ref)[0]) &&
-      (*ref)[1].is_number_integer()) {
-    const auto i = (*ref)[0].get<std::size_t>();
-    const auto c = (*ref)[1].get<long long>();
-    if (i < f.Tree->Preorder.size()) {
-      SceneObject* object = f.Tree->Preorder[i];
-      if (c < 0) return object;
-      if (static_cast<unsigned long long>(c) < object->Components().size()) {
-        return object->Components()[static_cast<std::size_t>(c)].get();
-      }
-    }
-    error = "internal reference out of range";
-    return nullptr;
-  }
-  const auto live = f.Value.find("$live");
-  if (live != f.Value.end() && IsIndex(*live)) {
-    const auto n = live->get<std::size_t>();
-    Object* target = n < f.Tree->Live.size() ? f.Tree->Live[n]->Target : nullptr;
-    gone = target == nullptr;
-    return target;
-  }
-  error = "malformed internal reference";
-  return nullptr;
 }
 
 ObjectReader::ObjectReader(Scene& target, AssetStore& assets, std::string file)
@@ -377,15 +314,16 @@ void ObjectReader::ReadAssetFields(Asset& asset, const json& document) {
   Data::JsonReadVisitor visitor(
       document, "", {"type"}, [&](const std::string& field, const std::string& message) { impl.Error(field, message); },
       [&](HandleBase& handle, const RefInfo& info, const json& value, const std::string& field) {
-        impl.Fixups.push_back({&handle, &info, value, field, impl.Tree});
+        impl.Fixups.push_back({&handle, &info, value, field});
       });
   asset.Reflect(visitor);
   visitor.Finish();
 }
 
-void ObjectReader::SetLiveTargets(std::vector<std::shared_ptr<ObjectSlot>> targets) {
-  _Impl->Tree->Live = std::move(targets);
-  _Impl->Tree->Written = true;
+SceneObject* ObjectReader::CloneObject(const SceneObject& original, Transform* parent) {
+  SceneObject* root = Data::CloneTree(original, _Impl->Target, parent);
+  if (root) _Roots.push_back(root);
+  return root;
 }
 
 int ObjectReader::Finish() {
@@ -401,85 +339,6 @@ int ObjectReader::Finish() {
     }
   }
   return _Errors;
-}
-
-// ---- writing ----
-
-json ObjectWriter::WriteObject(const SceneObject& root) {
-  std::unordered_map<const SceneObject*, std::size_t> index;
-  std::vector<const SceneObject*> stack{&root};
-  while (!stack.empty()) {
-    const SceneObject* o = stack.back();
-    stack.pop_back();
-    index.emplace(o, index.size());
-    auto children = o->GetTransform().Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetSceneObject());
-  }
-  auto encode = [&](const HandleBase& handle) -> json {
-    Object* target = handle.GetObject();
-    if (auto* object = dynamic_cast<SceneObject*>(target)) {
-      if (auto it = index.find(object); it != index.end()) return {{"$ref", {it->second, -1}}};
-    } else if (auto* component = dynamic_cast<Component*>(target)) {
-      if (auto it = index.find(&component->GetSceneObject()); it != index.end()) {
-        const auto& list = component->GetSceneObject().Components();
-        for (std::size_t c = 0; c < list.size(); ++c) {
-          if (list[c].get() == component) return {{"$ref", {it->second, c}}};
-        }
-      }
-    }
-    _Live.push_back(target->Slot());
-    return {{"$live", _Live.size() - 1}};
-  };
-
-  std::function<json(const SceneObject&)> write = [&](const SceneObject& o) {
-    json entry = json::object();
-    entry["name"] = o.Name;
-    if (!o.Tag.empty()) entry["tag"] = o.Tag;
-    if (o.Layer() != 0) entry["layer"] = o.Layer();
-    if (!o.ActiveSelf()) entry["active"] = false;
-    const Transform& t = o.GetTransform();
-    const glm::vec3 p = t.LocalPosition();
-    const glm::quat r = t.LocalRotation();
-    const glm::vec3 s = t.LocalScale();
-    entry["position"] = {p.x, p.y, p.z};
-    entry["rotation"] = {r.x, r.y, r.z, r.w};
-    if (s != glm::vec3(1)) entry["scale"] = {s.x, s.y, s.z};
-    json components = json::array();
-    for (const auto& c : o.Components()) {
-      if (dynamic_cast<const Transform*>(c.get())) continue;
-      const std::string_view type = c->TypeName();
-      if (type.empty()) {
-        Log::Error("\"{}\": a component of an unregistered type cannot be copied", o.Name);
-        continue;
-      }
-      json fields = json::object();
-      fields["type"] = type;
-      if (!c->Enabled()) fields["enabled"] = false;
-      Data::JsonWriteVisitor visitor(fields, encode);
-      c->Reflect(visitor);
-      components.push_back(std::move(fields));
-    }
-    if (!components.empty()) entry["components"] = std::move(components);
-    json children = json::array();
-    for (const Transform* child : t.Children()) children.push_back(write(child->GetSceneObject()));
-    if (!children.empty()) entry["children"] = std::move(children);
-    return entry;
-  };
-  return write(root);
-}
-
-json ObjectWriter::WriteAsset(Asset& asset) {
-  json document = json::object();
-  if (const TypeInfo* info = TypeRegistry::Instance().Find(typeid(asset))) document["type"] = info->Name;
-  auto encode = [&](const HandleBase& handle) -> json {
-    Object* target = handle.GetObject();
-    if (auto* named = dynamic_cast<Asset*>(target); named && !named->Name.empty()) return named->Name;
-    _Live.push_back(target->Slot());
-    return {{"$live", _Live.size() - 1}};
-  };
-  Data::JsonWriteVisitor visitor(document, encode);
-  asset.Reflect(visitor);
-  return document;
 }
 
 }  // namespace Engine

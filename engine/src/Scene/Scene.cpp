@@ -143,22 +143,17 @@ void Scene::DispatchAfterUpdate() {
 // ---- instantiation ----
 
 SceneObject* Scene::Instantiate(const SceneObject& original, Transform* parent) {
-  ObjectWriter writer;
-  const nlohmann::json entry = writer.WriteObject(original);
   ObjectReader reader(*this, _Runtime.Assets(), "instance of \"" + original.Name + "\"");
-  reader.SetLiveTargets(writer.LiveTargets());
-  SceneObject* clone = reader.ReadObject(entry, parent);
+  SceneObject* clone = reader.CloneObject(original, parent);
   reader.Finish();
   return clone;
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
                                 Transform* parent) {
-  ObjectWriter writer;
-  const nlohmann::json entry = writer.WriteObject(original);
   ObjectReader reader(*this, _Runtime.Assets(), "instance of \"" + original.Name + "\"");
-  reader.SetLiveTargets(writer.LiveTargets());
-  SceneObject* clone = reader.ReadObject(entry, parent);
+  SceneObject* clone = reader.CloneObject(original, parent);
+  // Placed before Finish so the clone's creation steps see their final pose.
   if (clone) clone->GetTransform().SetPositionAndRotation(position, rotation);
   reader.Finish();
   return clone;

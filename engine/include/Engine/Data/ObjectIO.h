@@ -53,9 +53,9 @@ class ObjectReader {
   void ReadScene(const nlohmann::json& document);
   /// Reads an asset's fields from the document's keys (other than "type").
   void ReadAssetFields(Asset& asset, const nlohmann::json& document);
-  /// Targets of {"$live": n} references, for clones of live objects. Only a reader given them
-  /// accepts the writer's {"$ref"} and {"$live"} forms; read from a file, they are errors.
-  void SetLiveTargets(std::vector<std::shared_ptr<ObjectSlot>> targets);
+  /// Copies a live object's or a template's tree in as one of this reader's trees (see
+  /// Scene::Instantiate); its creation runs in Finish() with the rest.
+  SceneObject* CloneObject(const SceneObject& original, Transform* parent = nullptr);
 
   /// Resolves references, then (live scenes) runs creation for every tree read. Returns the
   /// number of error lines this reader logged.
@@ -68,19 +68,6 @@ class ObjectReader {
   std::unique_ptr<Impl> _Impl;
   std::vector<SceneObject*> _Roots;
   int _Errors = 0;
-};
-
-/// Writes an object tree as a document entry. References into the tree become {"$ref": [i, c]};
-/// named assets and template objects become their names; anything else becomes {"$live": n}
-/// with n an index into LiveTargets().
-class ObjectWriter {
- public:
-  nlohmann::json WriteObject(const SceneObject& root);
-  nlohmann::json WriteAsset(Asset& asset);
-  const std::vector<std::shared_ptr<ObjectSlot>>& LiveTargets() const { return _Live; }
-
- private:
-  std::vector<std::shared_ptr<ObjectSlot>> _Live;
 };
 
 }  // namespace Engine
