@@ -67,6 +67,8 @@ struct ObjectReader::Impl {
   void ApplyCommon(SceneObject& object, const json& entry, const std::string& path);
   void ReadChildren(SceneObject& object, const json& entry, const std::string& path);
   void Resolve(const Fixup& fixup);
+  /// Components' OnLoaded over a tree read here, depth first; their problems become error lines.
+  void NotifyLoaded(SceneObject& root);
   Object* ResolvePath(const std::string& path, const RefInfo& info, std::string& error) const;
 };
 
@@ -314,6 +316,23 @@ void ObjectReader::Impl::Resolve(const Fixup& f) {
   f.Handle->Reset(target);
 }
 
+void ObjectReader::Impl::NotifyLoaded(SceneObject& root) {
+  std::vector<std::pair<SceneObject*, std::string>> stack{{&root, "/" + root.Name}};
+  while (!stack.empty()) {
+    auto [o, path] = std::move(stack.back());
+    stack.pop_back();
+    for (const auto& component : o->Components()) {
+      if (const std::string problem = component->OnLoaded(); !problem.empty()) {
+        Error(path, fmt::format("{}: {}", component->TypeName(), problem));
+      }
+    }
+    auto children = o->GetTransform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      stack.emplace_back(&(*it)->GetSceneObject(), path + "/" + (*it)->GetSceneObject().Name);
+    }
+  }
+}
+
 ObjectReader::ObjectReader(Scene& target, AssetStore& assets, std::string file)
     : _Impl(std::make_unique<Impl>(Impl{target, assets, std::move(file), _Errors})) {
   ++target._Loading;
@@ -365,6 +384,7 @@ int ObjectReader::Finish() {
   if (impl.Finished) return _Errors;
   for (const auto& fixup : impl.Fixups) impl.Resolve(fixup);
   impl.Fixups.clear();
+  for (SceneObject* root : _Roots) impl.NotifyLoaded(*root);
   impl.Finished = true;
   --impl.Target._Loading;
   if (impl.Target.IsLive() && impl.Target._Loading == 0) {

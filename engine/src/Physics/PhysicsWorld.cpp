@@ -171,7 +171,7 @@ void PhysicsWorld::SyncIn(float dt) {
   for (auto& statePtr : _Internals->States) {
     BodyState& state = *statePtr;
     SceneObject* owner = state.Receiver();
-    if (!owner) continue;
+    if (!owner || !state.Native) continue;  // a collider without a shape has nothing to move
     const Transform& transform = owner->GetTransform();
     glm::vec3 position = transform.Position();
     glm::quat rotation = transform.Rotation();

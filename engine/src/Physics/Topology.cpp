@@ -124,9 +124,13 @@ void PhysicsWorld::CollectParts(BodyState& state) {
   state.Shapes.clear();
   for (Collider* collider : _Internals->Colliders) {
     if (collider->_State != &state) continue;
+    // A refused shape counts as built: it is not tried again until its inputs change.
+    if (!collider->CheckShape()) {
+      collider->ShapeBuilt();
+      continue;
+    }
     const glm::vec3 scale = collider->GetTransform().LossyScale();
     std::unique_ptr<btCollisionShape> shape = collider->MakeShape(scale);
-    if (!shape) continue;
     if (!shape->isConvex() && shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
       Log::Error("Physics: object \"{}\": a mesh collider on a moving body must be convex; skipped",
                  collider->GetSceneObject().Name);
@@ -165,11 +169,13 @@ void PhysicsWorld::PlaceBody(BodyState& state) {
 void PhysicsWorld::BuildSingle(BodyState& state) {
   PhysicsInternals& in = *_Internals;
   Collider& collider = *state.Single;
+  state.Native.reset();
+  state.Shapes.clear();
+  collider.ShapeBuilt();
+  // Without a shape the state stays out of the world with no Bullet object at all.
+  if (!collider.CheckShape()) return;
   const glm::vec3 scale = collider.GetTransform().LossyScale();
   std::unique_ptr<btCollisionShape> shape = collider.MakeShape(scale);
-  if (!shape) return;
-  collider.ShapeBuilt();
-  state.Shapes.clear();
   state.Shapes.push_back(std::move(shape));
   auto object = std::make_unique<btCollisionObject>();
   object->setCollisionShape(state.Shapes.front().get());
