@@ -39,6 +39,7 @@ struct BodyState {
   std::unique_ptr<btCompoundShape> Compound;
   std::vector<std::unique_ptr<btCollisionShape>> Shapes;
   std::vector<BodyPart> Parts;
+  std::vector<Collider*> Members;  // colliders on this state, in registration order, as of the last rebuild
   btVector3 LocalCom{0, 0, 0};   // centre of mass in the body object's space
   glm::vec3 WrittenPosition{0};  // object pose last written by or pushed to the simulation
   glm::quat WrittenRotation{1, 0, 0, 0};
@@ -49,6 +50,7 @@ struct BodyState {
   glm::vec3 KinematicPosition{0};
   glm::quat KinematicRotation{1, 0, 0, 0};
   bool InWorld = false;
+  bool Dead = false;  // destroyed; dropped at the next flush, so removing many is not quadratic
 
   btRigidBody* RigidBody() const { return Body ? static_cast<btRigidBody*>(Native.get()) : nullptr; }
   /// The object that receives this state's reports.
@@ -89,6 +91,7 @@ struct PhysicsInternals {
   std::vector<std::unique_ptr<BodyState>> States;
   std::uint64_t NextStateId = 1;
   bool TopologyDirty = false;
+  bool HasDead = false;  // some state is Dead
 
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   struct PairInfo {

@@ -111,7 +111,10 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
   EraseValue(_Internals->Colliders, &collider);
-  if (collider._State && collider._State->Single == &collider) DestroyState(*collider._State);
+  if (BodyState* state = collider._State) {
+    EraseValue(state->Members, &collider);
+    if (state->Single == &collider) DestroyState(*state);
+  }
   collider._State = nullptr;
   _Internals->TopologyDirty = true;
 }
@@ -132,18 +135,32 @@ void PhysicsWorld::RemoveWheel(WheelCollider& wheel) { EraseValue(_Internals->Wh
 void PhysicsWorld::DestroyState(BodyState& state) {
   PhysicsInternals& in = *_Internals;
   if (state.InWorld) in.World.removeCollisionObject(state.Native.get());
-  std::erase_if(in.Touching, [&](const auto& entry) { return entry.second.A == &state || entry.second.B == &state; });
+  state.InWorld = false;
   if (state.Body) state.Body->_State = nullptr;
-  for (Collider* collider : in.Colliders) {
+  for (Collider* collider : state.Members) {
     if (collider->_State == &state) collider->_State = nullptr;
   }
   if (state.Single && state.Single->_State == &state) state.Single->_State = nullptr;
-  std::erase_if(in.States, [&](const std::unique_ptr<BodyState>& s) { return s.get() == &state; });
+  // Nothing of the components is reachable from here on; the state itself goes at the next flush.
+  state.Body = nullptr;
+  state.Single = nullptr;
+  state.Members.clear();
+  state.Parts.clear();
+  state.Dead = true;
+  in.HasDead = true;
+}
+
+void PhysicsWorld::DropDeadStates() {
+  PhysicsInternals& in = *_Internals;
+  in.HasDead = false;
+  std::erase_if(in.Touching, [](const auto& entry) { return entry.second.A->Dead || entry.second.B->Dead; });
+  std::erase_if(in.States, [](const std::unique_ptr<BodyState>& s) { return s->Dead; });
 }
 
 // ---- the step ----
 
 void PhysicsWorld::Flush() {
+  if (_Internals->HasDead) DropDeadStates();
   if (_Internals->TopologyDirty) RebuildTopology();
   if (!_Internals->PendingJoints.empty()) BuildPendingJoints();
 }

@@ -153,7 +153,8 @@ void QueueContinuing(PhysicsInternals& in, const std::map<PhysicsInternals::Pair
 void QueueEnded(PhysicsInternals& in, const std::map<PhysicsInternals::PairKey, PairContacts>& now) {
   using Kind = PendingReport::Kind;
   for (const auto& [key, info] : in.Touching) {
-    if (now.contains(key)) continue;
+    // A side destroyed since the last flush has no one left to tell.
+    if (now.contains(key) || info.A->Dead || info.B->Dead) continue;
     const Kind kind = info.Trigger ? Kind::TriggerExit : Kind::CollisionEnd;
     PendingReport toA = MakeReport(kind, *info.A);
     PendingReport toB = MakeReport(kind, *info.B);

@@ -81,6 +81,7 @@ class PhysicsWorld final : public System {
   void PlaceBody(BodyState& state);
   void BuildSingle(BodyState& state);
   void DestroyState(BodyState& state);
+  void DropDeadStates();
   void BuildPendingJoints();
   void RemoveJointState(Joint& joint);
   void SyncIn(float dt);
