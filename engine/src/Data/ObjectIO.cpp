@@ -343,6 +343,7 @@ ObjectReader::~ObjectReader() {
 }
 
 SceneObject* ObjectReader::ReadObject(const json& entry, Transform* parent) {
+  if (!_Impl->Target.HasRoomForObjects()) return nullptr;
   const std::string parentPath;
   SceneObject* root = _Impl->ReadTree(entry, parent, parentPath);
   if (root) {
@@ -359,9 +360,23 @@ void ObjectReader::ReadScene(const json& document) {
     return;
   }
   for (const auto& [key, value] : document.items()) {
-    if (key != "type" && key != "objects") _Impl->Error("/", fmt::format("unknown key \"{}\"", key));
+    if (key != "type" && key != "objects" && key != "limits") _Impl->Error("/", fmt::format("unknown key \"{}\"", key));
   }
+  if (const auto limits = document.find("limits"); limits != document.end()) ReadLimits(*limits);
   for (const json& entry : *objects) ReadObject(entry);
+}
+
+void ObjectReader::ReadLimits(const json& limits) {
+  Impl& impl = *_Impl;
+  if (!limits.is_object()) {
+    impl.Error("/limits", "expected {\"MaxObjects\": ..., \"MaxRigidbodies\": ..., ...}");
+    return;
+  }
+  auto error = [&](const std::string& field, const std::string& message) { impl.Error("/limits", field + ": " + message); };
+  Data::JsonReadVisitor visitor(limits, "", {}, error, [](HandleBase&, const RefInfo&, const json&, const std::string&) {});
+  impl.Target.Limits.Reflect(visitor);
+  visitor.Finish();
+  if (const std::string problems = impl.Target.Limits.Check(); !problems.empty()) impl.Error("/limits", problems);
 }
 
 void ObjectReader::ReadAssetFields(Asset& asset, const json& document) {

@@ -13,6 +13,7 @@
 
 #include "Engine/Physics/Collision.h"
 #include "Engine/Scene/Handle.h"
+#include "Engine/Scene/Scene.h"
 
 namespace Engine {
 
@@ -76,6 +77,22 @@ struct PendingReport {
   float BreakForce = 0;      // joint breaks
 };
 
+/// Refuses new overlapping pairs once Bullet's pair cache holds Max of them: with everything in
+/// one spot the pairs (and their contact manifolds) would grow with the square of the count.
+struct PairFilter final : btOverlapFilterCallback {
+  const btOverlappingPairCache* Cache = nullptr;
+  int Max = 1;
+  mutable bool Refused = false;  // an overlap was refused since this was last cleared
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    const bool collides = (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+                          (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+    if (!collides) return false;
+    if (Cache->getNumOverlappingPairs() < Max) return true;
+    Refused = true;
+    return false;
+  }
+};
+
 struct PhysicsInternals {
   btDefaultCollisionConfiguration Configuration;
   btCollisionDispatcher Dispatcher{&Configuration};
@@ -92,6 +109,10 @@ struct PhysicsInternals {
   std::uint64_t NextStateId = 1;
   bool TopologyDirty = false;
   bool HasDead = false;  // some state is Dead
+  PairFilter Pairs;
+  LimitNotice BodyLimit;
+  LimitNotice PairLimit;
+  LimitNotice ReportLimit;
 
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   struct PairInfo {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "BulletMath.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/MathUtil.h"
@@ -39,6 +41,10 @@ Collider* BodyState::ColliderAt(int childIndex) const {
 }
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : _Runtime(runtime), _Internals(std::make_unique<PhysicsInternals>()) {
+  btOverlappingPairCache* pairs = _Internals->Broadphase.getOverlappingPairCache();
+  _Internals->Pairs.Cache = pairs;
+  _Internals->Pairs.Max = SceneLimits{}.MaxContactPairs;
+  pairs->setOverlapFilterCallback(&_Internals->Pairs);
   _Internals->World.setGravity(ToBt(Settings.Gravity));
   _Internals->World.getSolverInfo().m_numIterations = Settings.SolverIterations;
 }
@@ -82,13 +88,28 @@ std::size_t PhysicsWorld::BodyCount() const { return _Internals->Bodies.size(); 
 
 // ---- registration ----
 
+const SceneLimits& PhysicsWorld::Limits() const { return _Runtime.GetScene().Limits; }
+
 void PhysicsWorld::AddBody(Rigidbody& body) {
-  _Internals->Bodies.push_back(&body);
-  _Internals->TopologyDirty = true;
+  PhysicsInternals& in = *_Internals;
+  const int limit = std::max(Limits().MaxRigidbodies, 1);
+  body._LeftOut = in.Bodies.size() >= static_cast<std::size_t>(limit);
+  in.BodyLimit.Note(body._LeftOut, in.Bodies.size(), limit, "MaxRigidbodies", [&] {
+    return fmt::format("\"{}\" and later bodies stay still and nothing hits them", body.GetSceneObject().Name);
+  });
+  if (body._LeftOut) return;
+  in.Bodies.push_back(&body);
+  in.TopologyDirty = true;
+  ApplyPairLimit();
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   PhysicsInternals& in = *_Internals;
+  if (body._LeftOut) {
+    body._LeftOut = false;
+    in.TopologyDirty = true;  // its colliders, left out with it, may now be static ones
+    return;
+  }
   EraseValue(in.Bodies, &body);
   // Joints on or to this body lose their constraint; they are rebuilt if the body comes back.
   for (std::size_t i = 0; i < in.Joints.size();) {
@@ -107,6 +128,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 void PhysicsWorld::AddCollider(Collider& collider) {
   _Internals->Colliders.push_back(&collider);
   _Internals->TopologyDirty = true;
+  ApplyPairLimit();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -169,6 +191,7 @@ void PhysicsWorld::FixedStep(float dt) {
   PhysicsInternals& in = *_Internals;
   in.World.setGravity(ToBt(Settings.Gravity));
   in.World.getSolverInfo().m_numIterations = Settings.SolverIterations;
+  ApplyPairLimit();
   // A mesh collider whose mesh was edited (a dent) gets its new shape before the step.
   for (Collider* collider : in.Colliders) {
     if (collider->ShapeOutdated()) in.TopologyDirty = true;
@@ -179,9 +202,21 @@ void PhysicsWorld::FixedStep(float dt) {
   // By index: a wheel's step may disable a wheel (a part torn off) and shrink the list.
   for (std::size_t i = 0; i < in.Wheels.size(); ++i) in.Wheels[i]->Simulate(dt);
   StepBullet(dt);
+  CheckPairLimit();
   SyncOut();
   CheckJoints();
   GatherContacts();
+}
+
+// Pairs appear as objects enter the world and as they move; the scene is alive at both.
+void PhysicsWorld::ApplyPairLimit() { _Internals->Pairs.Max = std::max(Limits().MaxContactPairs, 1); }
+
+void PhysicsWorld::CheckPairLimit() {
+  PhysicsInternals& in = *_Internals;
+  const auto pairs = static_cast<std::size_t>(in.Pairs.Cache->getNumOverlappingPairs());
+  in.PairLimit.Note(in.Pairs.Refused, pairs, in.Pairs.Max, "MaxContactPairs",
+                    [] { return "more colliders overlap; the newest pass through each other"; });
+  in.Pairs.Refused = false;
 }
 
 void PhysicsWorld::SyncIn(float dt) {

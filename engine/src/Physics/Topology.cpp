@@ -63,7 +63,7 @@ std::vector<std::size_t> SpreadOrder(std::size_t count) {
 void PhysicsWorld::RebuildTopology() {
   PhysicsInternals& in = *_Internals;
   in.TopologyDirty = false;
-  // Bodies first, in registration order, so ids and Bullet's object order repeat run to run.
+  // Bodies first, in registration order, so ids repeat run to run.
   for (Rigidbody* body : in.Bodies) {
     if (!body->_State) {
       auto state = std::make_unique<BodyState>();
@@ -76,9 +76,14 @@ void PhysicsWorld::RebuildTopology() {
   // Single states of colliders that now belong to a body go away; new statics get one.
   for (auto& state : in.States) state->Members.clear();
   for (Collider* collider : in.Colliders) {
-    Rigidbody* body = collider->IsTrigger ? nullptr : collider->AttachedRigidbody();
-    if (body && !body->_State) body = nullptr;  // body not registered (inactive)
+    Rigidbody* owner = collider->AttachedRigidbody();
     BodyState* single = collider->_State && collider->_State->Single == collider ? collider->_State : nullptr;
+    if (owner && owner->_LeftOut) {  // on a body past the limit: out of the world with it
+      if (single) DestroyState(*single);
+      continue;
+    }
+    Rigidbody* body = collider->IsTrigger ? nullptr : owner;
+    if (body && !body->_State) body = nullptr;  // body not registered (inactive)
     if (body) {
       if (single) DestroyState(*single);
       collider->_State = body->_State;

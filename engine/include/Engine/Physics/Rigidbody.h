@@ -83,6 +83,7 @@ class Rigidbody final : public Component {
 
   glm::vec3 _CenterOfMass{0};
   bool _CenterOfMassSet = false;  // an explicit centre replaces the one from the colliders
+  bool _LeftOut = false;          // enabled past the scene's body limit: neither it nor its colliders simulate
   BodyState* _State = nullptr;    // owned by the physics world
 };
 
