@@ -73,8 +73,10 @@ BENCHMARK(OneWheelStep)->Arg(1)->Arg(13);
 // and Bullet's broadphase grow with the count, not with its square.
 void BuildAndDropStack(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  Engine::RuntimeSettings settings;
+  settings.Limits.MaxRigidbodies = count;
   for (auto _ : state) {
-    Engine::Runtime runtime;
+    Engine::Runtime runtime(settings);
     Engine::Scene& scene = runtime.GetScene();
     for (int i = 0; i < count; ++i) {
       Engine::SceneObject& crate = scene.CreateObject("Crate");

@@ -93,6 +93,33 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
+/// Components registered with the world, in registration order. Removing one only empties its
+/// slot; the list closes up at the next flush, so a scene unloading thousands is not quadratic.
+template <class T>
+struct Registry {
+  std::vector<T*> Items;  // nulls where removed, until Close()
+  std::size_t Count = 0;  // the registered ones
+  bool HasGaps = false;
+
+  void Add(T& item) {
+    item._Slot = Items.size();
+    Items.push_back(&item);
+    ++Count;
+  }
+  void Remove(T& item) {
+    if (item._Slot >= Items.size() || Items[item._Slot] != &item) return;
+    Items[item._Slot] = nullptr;
+    --Count;
+    HasGaps = true;
+  }
+  void Close() {
+    if (!HasGaps) return;
+    std::erase(Items, nullptr);
+    for (std::size_t i = 0; i < Items.size(); ++i) Items[i]->_Slot = i;
+    HasGaps = false;
+  }
+};
+
 struct PhysicsInternals {
   btDefaultCollisionConfiguration Configuration;
   btCollisionDispatcher Dispatcher{&Configuration};
@@ -100,8 +127,8 @@ struct PhysicsInternals {
   btSequentialImpulseConstraintSolver Solver;
   btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
 
-  std::vector<Rigidbody*> Bodies;
-  std::vector<Collider*> Colliders;
+  Registry<Rigidbody> Bodies;
+  Registry<Collider> Colliders;
   std::vector<WheelCollider*> Wheels;
   std::vector<std::unique_ptr<JointState>> Joints;
   std::vector<Joint*> PendingJoints;  // enabled, constraint not built yet

@@ -77,14 +77,12 @@ PhysicsWorld::~PhysicsWorld() {
   for (auto& joint : in.Joints) in.World.removeConstraint(joint->Native.get());
   in.Joints.clear();
   for (auto& state : in.States) {
-    if (state->InWorld) in.World.removeCollisionObject(state->Native.get());
-    if (state->Body) state->Body->_State = nullptr;
-    if (state->Single) state->Single->_State = nullptr;
+    if (!state->Dead) DestroyState(*state);
   }
-  in.States.clear();
+  DropDeadStates();
 }
 
-std::size_t PhysicsWorld::BodyCount() const { return _Internals->Bodies.size(); }
+std::size_t PhysicsWorld::BodyCount() const { return _Internals->Bodies.Count; }
 
 // ---- registration ----
 
@@ -93,12 +91,12 @@ const SceneLimits& PhysicsWorld::Limits() const { return _Runtime.GetScene().Lim
 void PhysicsWorld::AddBody(Rigidbody& body) {
   PhysicsInternals& in = *_Internals;
   const int limit = std::max(Limits().MaxRigidbodies, 1);
-  body._LeftOut = in.Bodies.size() >= static_cast<std::size_t>(limit);
-  in.BodyLimit.Note(body._LeftOut, in.Bodies.size(), limit, "MaxRigidbodies", [&] {
+  body._LeftOut = in.Bodies.Count >= static_cast<std::size_t>(limit);
+  in.BodyLimit.Note(body._LeftOut, in.Bodies.Count, limit, "MaxRigidbodies", [&] {
     return fmt::format("\"{}\" and later bodies stay still and nothing hits them", body.GetSceneObject().Name);
   });
   if (body._LeftOut) return;
-  in.Bodies.push_back(&body);
+  in.Bodies.Add(body);
   in.TopologyDirty = true;
   ApplyPairLimit();
 }
@@ -110,7 +108,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     in.TopologyDirty = true;  // its colliders, left out with it, may now be static ones
     return;
   }
-  EraseValue(in.Bodies, &body);
+  in.Bodies.Remove(body);
   // Joints on or to this body lose their constraint; they are rebuilt if the body comes back.
   for (std::size_t i = 0; i < in.Joints.size();) {
     Joint* joint = in.Joints[i]->Source;
@@ -126,13 +124,13 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
-  _Internals->Colliders.push_back(&collider);
+  _Internals->Colliders.Add(collider);
   _Internals->TopologyDirty = true;
   ApplyPairLimit();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
-  EraseValue(_Internals->Colliders, &collider);
+  _Internals->Colliders.Remove(collider);
   if (BodyState* state = collider._State) {
     EraseValue(state->Members, &collider);
     if (state->Single == &collider) DestroyState(*state);
@@ -156,14 +154,13 @@ void PhysicsWorld::RemoveWheel(WheelCollider& wheel) { EraseValue(_Internals->Wh
 
 void PhysicsWorld::DestroyState(BodyState& state) {
   PhysicsInternals& in = *_Internals;
-  if (state.InWorld) in.World.removeCollisionObject(state.Native.get());
-  state.InWorld = false;
   if (state.Body) state.Body->_State = nullptr;
   for (Collider* collider : state.Members) {
     if (collider->_State == &state) collider->_State = nullptr;
   }
   if (state.Single && state.Single->_State == &state) state.Single->_State = nullptr;
-  // Nothing of the components is reachable from here on; the state itself goes at the next flush.
+  // Nothing of the components is reachable from here on; the state, and its Bullet object, go at
+  // the next flush (every query flushes first).
   state.Body = nullptr;
   state.Single = nullptr;
   state.Members.clear();
@@ -172,9 +169,44 @@ void PhysicsWorld::DestroyState(BodyState& state) {
   in.HasDead = true;
 }
 
+namespace {
+
+bool IsDead(const btBroadphaseProxy* proxy) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const auto* state = object ? static_cast<const BodyState*>(object->getUserPointer()) : nullptr;
+  return state && state->Dead;
+}
+
+// Bullet looks through every overlapping pair for each object it removes; with many removed at
+// once (a scene unloading) that is the square of the count, so their pairs go first, in one pass.
+struct DeadPairs final : btOverlapCallback {
+  bool processOverlap(btBroadphasePair& pair) override { return IsDead(pair.m_pProxy0) || IsDead(pair.m_pProxy1); }
+};
+
+}  // namespace
+
 void PhysicsWorld::DropDeadStates() {
   PhysicsInternals& in = *_Internals;
   in.HasDead = false;
+  DeadPairs dead;
+  in.Broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&dead, &in.Dispatcher);
+  // Bullet finds each body it removes by a search from the front of its list of moving bodies;
+  // taking the dead in that list's own order keeps every search short.
+  btAlignedObjectArray<btRigidBody*>& moving = in.World.getNonStaticRigidBodies();
+  for (int i = 0; i < moving.size();) {
+    auto* state = static_cast<BodyState*>(moving[i]->getUserPointer());
+    if (state && state->Dead) {
+      in.World.removeRigidBody(moving[i]);  // moves the last body into slot i
+      state->InWorld = false;
+    } else {
+      ++i;
+    }
+  }
+  for (auto& state : in.States) {
+    if (!state->Dead || !state->InWorld) continue;
+    in.World.removeCollisionObject(state->Native.get());
+    state->InWorld = false;
+  }
   std::erase_if(in.Touching, [](const auto& entry) { return entry.second.A->Dead || entry.second.B->Dead; });
   std::erase_if(in.States, [](const std::unique_ptr<BodyState>& s) { return s->Dead; });
 }
@@ -182,6 +214,8 @@ void PhysicsWorld::DropDeadStates() {
 // ---- the step ----
 
 void PhysicsWorld::Flush() {
+  _Internals->Bodies.Close();
+  _Internals->Colliders.Close();
   if (_Internals->HasDead) DropDeadStates();
   if (_Internals->TopologyDirty) RebuildTopology();
   if (!_Internals->PendingJoints.empty()) BuildPendingJoints();
@@ -193,7 +227,8 @@ void PhysicsWorld::FixedStep(float dt) {
   in.World.getSolverInfo().m_numIterations = Settings.SolverIterations;
   ApplyPairLimit();
   // A mesh collider whose mesh was edited (a dent) gets its new shape before the step.
-  for (Collider* collider : in.Colliders) {
+  in.Colliders.Close();
+  for (Collider* collider : in.Colliders.Items) {
     if (collider->ShapeOutdated()) in.TopologyDirty = true;
   }
   Flush();

@@ -64,7 +64,7 @@ void PhysicsWorld::RebuildTopology() {
   PhysicsInternals& in = *_Internals;
   in.TopologyDirty = false;
   // Bodies first, in registration order, so ids repeat run to run.
-  for (Rigidbody* body : in.Bodies) {
+  for (Rigidbody* body : in.Bodies.Items) {
     if (!body->_State) {
       auto state = std::make_unique<BodyState>();
       state->Id = in.NextStateId++;
@@ -75,7 +75,7 @@ void PhysicsWorld::RebuildTopology() {
   }
   // Single states of colliders that now belong to a body go away; new statics get one.
   for (auto& state : in.States) state->Members.clear();
-  for (Collider* collider : in.Colliders) {
+  for (Collider* collider : in.Colliders.Items) {
     Rigidbody* owner = collider->AttachedRigidbody();
     BodyState* single = collider->_State && collider->_State->Single == collider ? collider->_State : nullptr;
     if (owner && owner->_LeftOut) {  // on a body past the limit: out of the world with it

@@ -293,6 +293,7 @@ void Scene::CompactDestroyed() {
 }
 
 void Scene::DestroyNonPersistent() {
+  _ObjectLimit = {};  // the next scene's excess is worth its own line
   for (SceneObject* root : Roots()) {
     if (!root->Persistent() && !root->_DestroyQueued) MarkForDestruction(*root);
   }

@@ -18,6 +18,8 @@ class PhysicsWorld;
 class Rigidbody;
 class TerrainData;
 struct BodyState;
+template <class T>
+struct Registry;
 
 /// Base of every collider. Enabling or disabling one rebuilds its body's shape.
 ///
@@ -62,6 +64,8 @@ class Collider : public Component {
 
  protected:
   friend class PhysicsWorld;
+  template <class T>
+  friend struct Registry;
   PhysicsWorld* World() const;
   /// True when the shape must be made again before the next step (its inputs changed).
   virtual bool ShapeOutdated() const { return _ShapeDirty; }
@@ -69,6 +73,7 @@ class Collider : public Component {
   virtual void ShapeBuilt() { _ShapeDirty = false; }
   bool _ShapeDirty = false;
   BodyState* _State = nullptr;     // owned by the physics world while registered
+  std::size_t _Slot = 0;           // in the world's registry while registered
 
  private:
   std::string _ReportedProblem;    // the last problem logged, so each is said once

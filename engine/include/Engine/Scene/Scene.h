@@ -40,15 +40,15 @@ struct SceneLimits {
 };
 
 /// Says that a limit was reached in one error line — what happens to the excess and how a scene
-/// file raises it — and then not again until the count has fallen to half the limit, so a count
-/// that hovers at the limit is not a line every step.
+/// file raises it — and then not again until the count has fallen to nothing (in practice, the
+/// next scene), so a count that hovers at the limit is not a line every step.
 class LimitNotice {
  public:
   /// `over`: something was left out just now; `count`: how many there are now; `field`: the
   /// SceneLimits field; `consequence` is only asked for when the line is said.
   template <class Consequence>
   void Note(bool over, std::size_t count, int limit, const char* field, Consequence&& consequence) {
-    if (count * 2 < static_cast<std::size_t>(limit)) _Said = false;
+    if (count == 0) _Said = false;
     if (!over || _Said) return;
     _Said = true;
     Say(field, limit, consequence());
