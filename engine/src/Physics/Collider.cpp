@@ -38,6 +38,21 @@ std::string First(std::initializer_list<std::string> problems) {
   return {};
 }
 
+// A sphere takes the largest of its object's scales.
+float SphereRadius(float radius, const glm::vec3& scale) {
+  return radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+}
+
+struct CapsuleSize {
+  float Radius;
+  float Cylinder;  // length between the caps' centres
+};
+CapsuleSize ScaledCapsule(float radius, float height, int axis, const glm::vec3& scale) {
+  const float along = std::abs(scale[axis]);
+  const float across = std::max(std::abs(scale[(axis + 1) % 3]), std::abs(scale[(axis + 2) % 3]));
+  return {radius * across, std::max(0.0f, height * along - 2 * radius * across)};
+}
+
 // Keeps the triangles (and the internal-edge data) alive as long as the shape.
 class OwnedTriangleMesh final : public btBvhTriangleMeshShape {
  public:
@@ -167,12 +182,6 @@ void SphereCollider::Reflect(FieldVisitor& visitor) {
   visitor.Visit("Radius", Radius);
 }
 
-namespace {
-float SphereRadius(float radius, const glm::vec3& scale) {
-  return radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-}
-}  // namespace
-
 std::string SphereCollider::ShapeProblem(const glm::vec3& scale) const {
   return First({Collider::ShapeProblem(scale), Positive("Radius", Radius),
                 Positive("scaled Radius", SphereRadius(Radius, scale))});
@@ -188,18 +197,6 @@ void CapsuleCollider::Reflect(FieldVisitor& visitor) {
   visitor.Visit("Height", Height);
   visitor.Visit("Direction", Direction);
 }
-
-namespace {
-struct CapsuleSize {
-  float Radius;
-  float Cylinder;  // length between the caps' centres
-};
-CapsuleSize ScaledCapsule(float radius, float height, int axis, const glm::vec3& scale) {
-  const float along = std::abs(scale[axis]);
-  const float across = std::max(std::abs(scale[(axis + 1) % 3]), std::abs(scale[(axis + 2) % 3]));
-  return {radius * across, std::max(0.0f, height * along - 2 * radius * across)};
-}
-}  // namespace
 
 std::string CapsuleCollider::ShapeProblem(const glm::vec3& scale) const {
   const CapsuleSize size = ScaledCapsule(Radius, Height, std::clamp(Direction, 0, 2), scale);
