@@ -4,7 +4,9 @@
 
 #include "BenchChassis.h"
 #include "BenchMain.h"
+#include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Scene/SceneObject.h"
 
 namespace TorvanBench {
 namespace {
@@ -67,6 +69,26 @@ void OneWheelStep(benchmark::State& state) {
 }
 BENCHMARK(OneWheelStep)->Arg(1)->Arg(13);
 
+// A stack of `range(0)` crates made, built into the world and torn down again: the bookkeeping
+// and Bullet's broadphase grow with the count, not with its square.
+void BuildAndDropStack(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Engine::RuntimeSettings settings;
+  settings.Limits.MaxRigidbodies = count;
+  for (auto _ : state) {
+    Engine::Runtime runtime(settings);
+    Engine::Scene& scene = runtime.GetScene();
+    for (int i = 0; i < count; ++i) {
+      Engine::SceneObject& crate = scene.CreateObject("Crate");
+      crate.GetTransform().SetPosition({0, 0.5f + static_cast<float>(i), 0});
+      crate.AddComponent<Engine::BoxCollider>();
+      crate.AddComponent<Engine::Rigidbody>();
+    }
+    runtime.Physics().Flush();
+  }
+}
+BENCHMARK(BuildAndDropStack)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
 const bool Registered = [] {
   ReportRatio("PhysicsStepWheelColliders", "PhysicsStepRaycastVehicles",
               "physics step, 100 chassis: wheel colliders / btRaycastVehicle");
@@ -77,6 +99,8 @@ const bool Registered = [] {
   ReportRatio("WheelsOnlyWheelColliders", "WheelsOnlyRaycastVehicles",
               "wheels only, 400 wheels: wheel colliders / btRaycastVehicle");
   ReportRatio("OneWheelStep/13", "OneWheelStep/1", "one wheel step: 13 sub-steps / 1");
+  ReportRatio("BuildAndDropStack/8000", "BuildAndDropStack/1000",
+              "build and drop a stack: 8000 crates / 1000 (8 is linear, 64 quadratic)");
   return true;
 }();
 

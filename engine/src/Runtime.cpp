@@ -37,6 +37,7 @@ Runtime::Runtime(RuntimeSettings settings)
   _Ui = std::make_unique<UiEventSystem>(*this);
   AddSystem(*_Ui);  // after input: widgets see this frame's pointers
   _Scene = std::make_unique<Scene>(*this, true);
+  _Scene->Limits = _Settings.Limits;
   std::error_code ec;
   if (std::filesystem::exists(_Settings.ContentRoot / "scenes.json", ec)) _SceneList.Load(*_Assets);
 }
@@ -167,6 +168,7 @@ void Runtime::LoadNow(const std::string& name) {
   const SceneList::Entry* entry = _SceneList.At(_SceneList.IndexOf(name));
   if (!entry) return;
   _Scene->DestroyNonPersistent();
+  _Scene->Limits = _Settings.Limits;  // the file read next may raise them
   _SinceLoadClock = 0;
   _Time.TimeSinceLevelLoad = 0;
   _ActiveScene = name;

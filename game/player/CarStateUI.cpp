@@ -108,11 +108,13 @@ void CarStateUI::BuildDamageDiagram() {
     Engine::Image* icon = nullptr;
     if (wheelRef && wheel) {
       Engine::SceneObject& source = wheelRef->GetSceneObject();
-      Engine::SceneObject* copy = GetScene().Instantiate(source, source.GetTransform().Parent());
-      copy->Name = source.Name + "_" + std::to_string(i);
-      copy->SetActive(true);  // the template is hidden after a first binding
-      icon = copy->GetComponent<Engine::Image>();
-      Watch(*wheel, icon);
+      // No copy past the scene's object limit: the wheel then has no icon.
+      if (Engine::SceneObject* copy = GetScene().Instantiate(source, source.GetTransform().Parent())) {
+        copy->Name = source.Name + "_" + std::to_string(i);
+        copy->SetActive(true);  // the template is hidden after a first binding
+        icon = copy->GetComponent<Engine::Image>();
+        Watch(*wheel, icon);
+      }
     }
     _WheelImages.emplace_back(icon);
     if (wheel) farthest = std::max(farthest, glm::length(wheel->LocalPositionOnAwake()));

@@ -14,6 +14,7 @@
 #include "common/B.h"
 #include "player/InitializePlayer.h"
 #include "player/MobileUI.h"
+#include "player/WorldBounds.h"
 #include "vehicles/CarController.h"
 
 namespace Torvan {
@@ -55,6 +56,8 @@ void GameController::OnStart() {
   BuildVehiclePrefabs();
   if (_PlayerCar1) _Player1 = UpdateSelectedCar(_Player1.Get(), _PlayerCar1.Get());
   GetScene().GetRuntime().SetScreenSleepTimeout(-1);
+  // A level nobody gave bounds still keeps its cars from falling forever.
+  if (!GetScene().FindObjectOfType<WorldBounds>()) GetSceneObject().AddComponent<WorldBounds>();
 }
 
 void GameController::OnUpdate() {

@@ -18,7 +18,8 @@ class MobileUI;
 /// "Player"-tagged one, or a copy of the first car template of the settings placed at the first
 /// "Respawn" point), records the template every vehicle is rebuilt from and creates the player
 /// object. Every frame it reads F2 (rebuild), F3 (restart), N (next car) and keypad plus/minus
-/// (game speed ±0.1 within [0.1, 2]).
+/// (game speed ±0.1 within [0.1, 2]). A level without a WorldBounds gets one on the controller's
+/// object at start.
 ///
 /// Missing settings, templates or cars are one error line each; the level runs on without a
 /// player then.

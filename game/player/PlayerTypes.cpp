@@ -13,6 +13,7 @@
 #include "player/QualitySwitch.h"
 #include "player/TargetFrameSwitch.h"
 #include "player/UserInput.h"
+#include "player/WorldBounds.h"
 
 namespace Torvan {
 
@@ -31,6 +32,7 @@ void RegisterPlayerTypes() {
   registry.RegisterComponent<CustomButton>("CustomButton");
   registry.RegisterComponent<MobileUI>("MobileUI");
   registry.RegisterComponent<MobileButtonsPanel>("MobileButtonsPanel");
+  registry.RegisterComponent<WorldBounds>("WorldBounds");
 }
 
 }  // namespace Torvan

@@ -49,6 +49,7 @@ struct RuntimeSettings {
   std::vector<std::string> QualityLevelNames{"Low", "Medium", "High"};
   int QualityLevel = 2;      ///< level at start, index into QualityLevelNames; out of range: the highest
   int TargetFrameRate = -1;  ///< frames per second the frontend caps at, at start; below 1: uncapped
+  SceneLimits Limits;        ///< every scene's limits unless its file raises them
 };
 
 class Runtime {

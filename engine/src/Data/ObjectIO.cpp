@@ -55,6 +55,8 @@ struct ObjectReader::Impl {
   void ApplyCommon(SceneObject& object, const json& entry, const std::string& path);
   void ReadChildren(SceneObject& object, const json& entry, const std::string& path);
   void Resolve(const Fixup& fixup);
+  /// Components' OnLoaded over a tree read here, depth first; their problems become error lines.
+  void NotifyLoaded(SceneObject& root);
   Object* ResolvePath(const std::string& path, const RefInfo& info, std::string& error) const;
 };
 
@@ -278,6 +280,23 @@ void ObjectReader::Impl::Resolve(const Fixup& f) {
   f.Handle->Reset(target);
 }
 
+void ObjectReader::Impl::NotifyLoaded(SceneObject& root) {
+  std::vector<std::pair<SceneObject*, std::string>> stack{{&root, "/" + root.Name}};
+  while (!stack.empty()) {
+    auto [o, path] = std::move(stack.back());
+    stack.pop_back();
+    for (const auto& component : o->Components()) {
+      if (const std::string problem = component->OnLoaded(); !problem.empty()) {
+        Error(path, fmt::format("{}: {}", component->TypeName(), problem));
+      }
+    }
+    auto children = o->GetTransform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      stack.emplace_back(&(*it)->GetSceneObject(), path + "/" + (*it)->GetSceneObject().Name);
+    }
+  }
+}
+
 ObjectReader::ObjectReader(Scene& target, AssetStore& assets, std::string file)
     : _Impl(std::make_unique<Impl>(Impl{target, assets, std::move(file), _Errors})) {
   ++target._Loading;
@@ -288,6 +307,7 @@ ObjectReader::~ObjectReader() {
 }
 
 SceneObject* ObjectReader::ReadObject(const json& entry, Transform* parent) {
+  if (!_Impl->Target.HasRoomForObjects()) return nullptr;
   const std::string parentPath;
   SceneObject* root = _Impl->ReadTree(entry, parent, parentPath);
   if (root) {
@@ -304,9 +324,23 @@ void ObjectReader::ReadScene(const json& document) {
     return;
   }
   for (const auto& [key, value] : document.items()) {
-    if (key != "type" && key != "objects") _Impl->Error("/", fmt::format("unknown key \"{}\"", key));
+    if (key != "type" && key != "objects" && key != "limits") _Impl->Error("/", fmt::format("unknown key \"{}\"", key));
   }
+  if (const auto limits = document.find("limits"); limits != document.end()) ReadLimits(*limits);
   for (const json& entry : *objects) ReadObject(entry);
+}
+
+void ObjectReader::ReadLimits(const json& limits) {
+  Impl& impl = *_Impl;
+  if (!limits.is_object()) {
+    impl.Error("/limits", "expected {\"MaxObjects\": ..., \"MaxRigidbodies\": ..., ...}");
+    return;
+  }
+  auto error = [&](const std::string& field, const std::string& message) { impl.Error("/limits", field + ": " + message); };
+  Data::JsonReadVisitor visitor(limits, "", {}, error, [](HandleBase&, const RefInfo&, const json&, const std::string&) {});
+  impl.Target.Limits.Reflect(visitor);
+  visitor.Finish();
+  if (const std::string problems = impl.Target.Limits.Check(); !problems.empty()) impl.Error("/limits", problems);
 }
 
 void ObjectReader::ReadAssetFields(Asset& asset, const json& document) {
@@ -331,6 +365,7 @@ int ObjectReader::Finish() {
   if (impl.Finished) return _Errors;
   for (const auto& fixup : impl.Fixups) impl.Resolve(fixup);
   impl.Fixups.clear();
+  for (SceneObject* root : _Roots) impl.NotifyLoaded(*root);
   impl.Finished = true;
   --impl.Target._Loading;
   if (impl.Target.IsLive() && impl.Target._Loading == 0) {

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
 
 #include "BulletMath.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/TerrainData.h"
@@ -20,11 +24,33 @@ namespace Engine {
 
 namespace {
 
-bool Positive(const Collider& collider, const char* what, float value) {
-  if (std::isfinite(value) && value > 0) return true;
-  Log::Error("{} on \"{}\": {} {} must be above 0; no shape", collider.TypeName(), collider.GetSceneObject().Name,
-             what, value);
-  return false;
+// "" when `value` is finite and above 0, else the problem with it.
+std::string Positive(const char* what, float value) {
+  if (!std::isfinite(value)) return fmt::format("{} {} must be finite", what, value);
+  return value > 0 ? std::string() : fmt::format("{} {} must be above 0", what, value);
+}
+
+// The first problem of a list of checks, "" when there is none.
+std::string First(std::initializer_list<std::string> problems) {
+  for (const std::string& problem : problems) {
+    if (!problem.empty()) return problem;
+  }
+  return {};
+}
+
+// A sphere takes the largest of its object's scales.
+float SphereRadius(float radius, const glm::vec3& scale) {
+  return radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+}
+
+struct CapsuleSize {
+  float Radius;
+  float Cylinder;  // length between the caps' centres
+};
+CapsuleSize ScaledCapsule(float radius, float height, int axis, const glm::vec3& scale) {
+  const float along = std::abs(scale[axis]);
+  const float across = std::max(std::abs(scale[(axis + 1) % 3]), std::abs(scale[(axis + 2) % 3]));
+  return {radius * across, std::max(0.0f, height * along - 2 * radius * across)};
 }
 
 // Keeps the triangles (and the internal-edge data) alive as long as the shape.
@@ -81,9 +107,34 @@ PhysicsWorld* Collider::World() const {
   return runtime ? &runtime->Physics() : nullptr;
 }
 
+std::string Collider::OnLoaded() {
+  // The reader says it, naming the file; enabling and building stay quiet about it then.
+  _ReportedProblem = ShapeProblem(GetTransform().LossyScale());
+  return _ReportedProblem.empty() ? std::string() : _ReportedProblem + "; no shape";
+}
+
 void Collider::OnEnable() {
   gContactAddedCallback = AdjustInternalEdges;
   if (PhysicsWorld* world = World()) world->AddCollider(*this);
+}
+
+bool Collider::CheckShape() {
+  std::string problem = ShapeProblem(GetTransform().LossyScale());
+  if (!problem.empty() && problem != _ReportedProblem) {
+    Log::Error("{} on \"{}\": {}; no shape", TypeName(), GetSceneObject().Name, problem);
+  }
+  const bool usable = problem.empty();
+  _ReportedProblem = std::move(problem);
+  return usable;
+}
+
+std::string Collider::ShapeProblem(const glm::vec3& scale) const {
+  static constexpr const char* Axes[] = {"scale.x", "scale.y", "scale.z"};
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(scale[i])) return fmt::format("{} {} must be finite", Axes[i], scale[i]);
+    if (scale[i] == 0) return fmt::format("{} 0 must not be 0", Axes[i]);
+  }
+  return {};
 }
 
 void Collider::OnDisable() {
@@ -111,11 +162,15 @@ void BoxCollider::Reflect(FieldVisitor& visitor) {
   visitor.Visit("Size", Size);
 }
 
+std::string BoxCollider::ShapeProblem(const glm::vec3& scale) const {
+  const glm::vec3 scaled = glm::abs(Size * scale);
+  return First({Collider::ShapeProblem(scale), Positive("Size.x", Size.x), Positive("Size.y", Size.y),
+                Positive("Size.z", Size.z), Positive("scaled Size.x", scaled.x), Positive("scaled Size.y", scaled.y),
+                Positive("scaled Size.z", scaled.z)});
+}
+
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const glm::vec3& scale) const {
   const glm::vec3 half = glm::abs(Size * scale) * 0.5f;
-  if (!Positive(*this, "Size.x", half.x) || !Positive(*this, "Size.y", half.y) || !Positive(*this, "Size.z", half.z)) {
-    return nullptr;
-  }
   auto shape = std::make_unique<btBoxShape>(ToBt(half));
   // Bullet's margin is inside the box, but a thin box must keep a margin below its half size.
   shape->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
@@ -127,10 +182,13 @@ void SphereCollider::Reflect(FieldVisitor& visitor) {
   visitor.Visit("Radius", Radius);
 }
 
+std::string SphereCollider::ShapeProblem(const glm::vec3& scale) const {
+  return First({Collider::ShapeProblem(scale), Positive("Radius", Radius),
+                Positive("scaled Radius", SphereRadius(Radius, scale))});
+}
+
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const glm::vec3& scale) const {
-  const float radius = Radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-  if (!Positive(*this, "Radius", radius)) return nullptr;
-  return std::make_unique<btSphereShape>(radius);
+  return std::make_unique<btSphereShape>(SphereRadius(Radius, scale));
 }
 
 void CapsuleCollider::Reflect(FieldVisitor& visitor) {
@@ -140,13 +198,18 @@ void CapsuleCollider::Reflect(FieldVisitor& visitor) {
   visitor.Visit("Direction", Direction);
 }
 
+std::string CapsuleCollider::ShapeProblem(const glm::vec3& scale) const {
+  const CapsuleSize size = ScaledCapsule(Radius, Height, std::clamp(Direction, 0, 2), scale);
+  std::string height;
+  if (!std::isfinite(Height) || Height < 0) height = fmt::format("Height {} must be finite and at least 0", Height);
+  return First({Collider::ShapeProblem(scale), Positive("Radius", Radius), height,
+                Positive("scaled Radius", size.Radius),
+                std::isfinite(size.Cylinder) ? std::string() : "the scaled Height is not finite"});
+}
+
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const glm::vec3& scale) const {
   const int axis = std::clamp(Direction, 0, 2);
-  const float along = std::abs(scale[axis]);
-  const float across = std::max(std::abs(scale[(axis + 1) % 3]), std::abs(scale[(axis + 2) % 3]));
-  const float radius = Radius * across;
-  if (!Positive(*this, "Radius", radius)) return nullptr;
-  const float cylinder = std::max(0.0f, Height * along - 2 * radius);
+  const auto [radius, cylinder] = ScaledCapsule(Radius, Height, axis, scale);
   switch (axis) {
     case 0: return std::make_unique<btCapsuleShapeX>(radius, cylinder);
     case 2: return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
@@ -176,22 +239,46 @@ void MeshCollider::ShapeBuilt() {
   if (const Mesh* mesh = CurrentMesh()) _MeshVersion = mesh->Version();
 }
 
+std::string MeshCollider::ShapeProblem(const glm::vec3& scale) const {
+  if (std::string problem = Collider::ShapeProblem(scale); !problem.empty()) return problem;
+  const Mesh* mesh = CurrentMesh();
+  if (!mesh || mesh->Vertices.empty()) return "no mesh to build from";
+  for (std::size_t i = 0; i < mesh->Vertices.size(); ++i) {
+    if (!IsFinite(mesh->Vertices[i] * scale)) return fmt::format("vertex {} is not finite", i);
+  }
+  if (Convex) {
+    glm::vec3 lo = mesh->Vertices.front() * scale;
+    glm::vec3 hi = lo;
+    for (const glm::vec3& v : mesh->Vertices) {
+      lo = glm::min(lo, v * scale);
+      hi = glm::max(hi, v * scale);
+    }
+    // A hull needs a face: points along a line or on one spot have none.
+    const glm::vec3 size = hi - lo;
+    const int flat = (size.x <= 0) + (size.y <= 0) + (size.z <= 0);
+    return flat >= 2 ? "the mesh spans no area" : "";
+  }
+  if (mesh->Triangles.size() < 3) return "the mesh has no triangles";
+  const auto count = mesh->Vertices.size();
+  for (std::size_t i = 0; i + 2 < mesh->Triangles.size(); i += 3) {
+    const auto a = static_cast<std::size_t>(mesh->Triangles[i]);
+    const auto b = static_cast<std::size_t>(mesh->Triangles[i + 1]);
+    const auto c = static_cast<std::size_t>(mesh->Triangles[i + 2]);
+    if (a >= count || b >= count || c >= count) continue;
+    const glm::vec3 pa = mesh->Vertices[a] * scale;
+    if (glm::length(glm::cross(mesh->Vertices[b] * scale - pa, mesh->Vertices[c] * scale - pa)) > 0) return {};
+  }
+  return "the mesh has no triangle with an area";
+}
+
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const glm::vec3& scale) const {
   const Mesh* mesh = CurrentMesh();
-  if (!mesh || mesh->Vertices.empty()) {
-    Log::Error("MeshCollider on \"{}\": no mesh to build from", GetSceneObject().Name);
-    return nullptr;
-  }
   if (Convex) {
     auto hull = std::make_unique<btConvexHullShape>();
     for (const glm::vec3& v : mesh->Vertices) hull->addPoint(ToBt(v * scale), false);
     hull->recalcLocalAabb();
     hull->optimizeConvexHull();
     return hull;
-  }
-  if (mesh->Triangles.size() < 3) {
-    Log::Error("MeshCollider on \"{}\": the mesh has no triangles", GetSceneObject().Name);
-    return nullptr;
   }
   auto triangles = std::make_unique<btTriangleMesh>();
   const auto count = mesh->Vertices.size();
@@ -211,12 +298,14 @@ void TerrainCollider::Reflect(FieldVisitor& visitor) {
   visitor.Visit("Data", Data);
 }
 
+std::string TerrainCollider::ShapeProblem(const glm::vec3& scale) const {
+  if (std::string problem = Collider::ShapeProblem(scale); !problem.empty()) return problem;
+  TerrainData* data = Data.Get();
+  return data && data->Prepare() ? "" : "no usable terrain data";
+}
+
 std::unique_ptr<btCollisionShape> TerrainCollider::MakeShape(const glm::vec3& scale) const {
   TerrainData* data = Data.Get();
-  if (!data || !data->Prepare()) {
-    Log::Error("TerrainCollider on \"{}\": no usable terrain data", GetSceneObject().Name);
-    return nullptr;
-  }
   const int n = data->Resolution;
   std::vector<float> metres(static_cast<std::size_t>(n) * n);
   float lo = 0;

@@ -13,6 +13,7 @@
 
 #include "Engine/Physics/Collision.h"
 #include "Engine/Scene/Handle.h"
+#include "Engine/Scene/Scene.h"
 
 namespace Engine {
 
@@ -39,6 +40,7 @@ struct BodyState {
   std::unique_ptr<btCompoundShape> Compound;
   std::vector<std::unique_ptr<btCollisionShape>> Shapes;
   std::vector<BodyPart> Parts;
+  std::vector<Collider*> Members;  // colliders on this state, in registration order, as of the last rebuild
   btVector3 LocalCom{0, 0, 0};   // centre of mass in the body object's space
   glm::vec3 WrittenPosition{0};  // object pose last written by or pushed to the simulation
   glm::quat WrittenRotation{1, 0, 0, 0};
@@ -49,6 +51,7 @@ struct BodyState {
   glm::vec3 KinematicPosition{0};
   glm::quat KinematicRotation{1, 0, 0, 0};
   bool InWorld = false;
+  bool Dead = false;  // destroyed; dropped at the next flush, so removing many is not quadratic
 
   btRigidBody* RigidBody() const { return Body ? static_cast<btRigidBody*>(Native.get()) : nullptr; }
   /// The object that receives this state's reports.
@@ -74,6 +77,49 @@ struct PendingReport {
   float BreakForce = 0;      // joint breaks
 };
 
+/// Refuses new overlapping pairs once Bullet's pair cache holds Max of them: with everything in
+/// one spot the pairs (and their contact manifolds) would grow with the square of the count.
+struct PairFilter final : btOverlapFilterCallback {
+  const btOverlappingPairCache* Cache = nullptr;
+  int Max = 1;
+  mutable bool Refused = false;  // an overlap was refused since this was last cleared
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    const bool collides = (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+                          (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+    if (!collides) return false;
+    if (Cache->getNumOverlappingPairs() < Max) return true;
+    Refused = true;
+    return false;
+  }
+};
+
+/// Components registered with the world, in registration order. Removing one only empties its
+/// slot; the list closes up at the next flush, so a scene unloading thousands is not quadratic.
+template <class T>
+struct Registry {
+  std::vector<T*> Items;  // nulls where removed, until Close()
+  std::size_t Count = 0;  // the registered ones
+  bool HasGaps = false;
+
+  void Add(T& item) {
+    item._Slot = Items.size();
+    Items.push_back(&item);
+    ++Count;
+  }
+  void Remove(T& item) {
+    if (item._Slot >= Items.size() || Items[item._Slot] != &item) return;
+    Items[item._Slot] = nullptr;
+    --Count;
+    HasGaps = true;
+  }
+  void Close() {
+    if (!HasGaps) return;
+    std::erase(Items, nullptr);
+    for (std::size_t i = 0; i < Items.size(); ++i) Items[i]->_Slot = i;
+    HasGaps = false;
+  }
+};
+
 struct PhysicsInternals {
   btDefaultCollisionConfiguration Configuration;
   btCollisionDispatcher Dispatcher{&Configuration};
@@ -81,14 +127,19 @@ struct PhysicsInternals {
   btSequentialImpulseConstraintSolver Solver;
   btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
 
-  std::vector<Rigidbody*> Bodies;
-  std::vector<Collider*> Colliders;
+  Registry<Rigidbody> Bodies;
+  Registry<Collider> Colliders;
   std::vector<WheelCollider*> Wheels;
   std::vector<std::unique_ptr<JointState>> Joints;
   std::vector<Joint*> PendingJoints;  // enabled, constraint not built yet
   std::vector<std::unique_ptr<BodyState>> States;
   std::uint64_t NextStateId = 1;
   bool TopologyDirty = false;
+  bool HasDead = false;  // some state is Dead
+  PairFilter Pairs;
+  LimitNotice BodyLimit;
+  LimitNotice PairLimit;
+  LimitNotice ReportLimit;
 
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   struct PairInfo {

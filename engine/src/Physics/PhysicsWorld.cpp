@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "BulletMath.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/MathUtil.h"
@@ -39,6 +41,10 @@ Collider* BodyState::ColliderAt(int childIndex) const {
 }
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : _Runtime(runtime), _Internals(std::make_unique<PhysicsInternals>()) {
+  btOverlappingPairCache* pairs = _Internals->Broadphase.getOverlappingPairCache();
+  _Internals->Pairs.Cache = pairs;
+  _Internals->Pairs.Max = SceneLimits{}.MaxContactPairs;
+  pairs->setOverlapFilterCallback(&_Internals->Pairs);
   _Internals->World.setGravity(ToBt(Settings.Gravity));
   _Internals->World.getSolverInfo().m_numIterations = Settings.SolverIterations;
 }
@@ -71,25 +77,38 @@ PhysicsWorld::~PhysicsWorld() {
   for (auto& joint : in.Joints) in.World.removeConstraint(joint->Native.get());
   in.Joints.clear();
   for (auto& state : in.States) {
-    if (state->InWorld) in.World.removeCollisionObject(state->Native.get());
-    if (state->Body) state->Body->_State = nullptr;
-    if (state->Single) state->Single->_State = nullptr;
+    if (!state->Dead) DestroyState(*state);
   }
-  in.States.clear();
+  DropDeadStates();
 }
 
-std::size_t PhysicsWorld::BodyCount() const { return _Internals->Bodies.size(); }
+std::size_t PhysicsWorld::BodyCount() const { return _Internals->Bodies.Count; }
 
 // ---- registration ----
 
+const SceneLimits& PhysicsWorld::Limits() const { return _Runtime.GetScene().Limits; }
+
 void PhysicsWorld::AddBody(Rigidbody& body) {
-  _Internals->Bodies.push_back(&body);
-  _Internals->TopologyDirty = true;
+  PhysicsInternals& in = *_Internals;
+  const int limit = std::max(Limits().MaxRigidbodies, 1);
+  body._LeftOut = in.Bodies.Count >= static_cast<std::size_t>(limit);
+  in.BodyLimit.Note(body._LeftOut, in.Bodies.Count, limit, "MaxRigidbodies", [&] {
+    return fmt::format("\"{}\" and later bodies stay still and nothing hits them", body.GetSceneObject().Name);
+  });
+  if (body._LeftOut) return;
+  in.Bodies.Add(body);
+  in.TopologyDirty = true;
+  ApplyPairLimit();
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   PhysicsInternals& in = *_Internals;
-  EraseValue(in.Bodies, &body);
+  if (body._LeftOut) {
+    body._LeftOut = false;
+    in.TopologyDirty = true;  // its colliders, left out with it, may now be static ones
+    return;
+  }
+  in.Bodies.Remove(body);
   // Joints on or to this body lose their constraint; they are rebuilt if the body comes back.
   for (std::size_t i = 0; i < in.Joints.size();) {
     Joint* joint = in.Joints[i]->Source;
@@ -105,13 +124,17 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
-  _Internals->Colliders.push_back(&collider);
+  _Internals->Colliders.Add(collider);
   _Internals->TopologyDirty = true;
+  ApplyPairLimit();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
-  EraseValue(_Internals->Colliders, &collider);
-  if (collider._State && collider._State->Single == &collider) DestroyState(*collider._State);
+  _Internals->Colliders.Remove(collider);
+  if (BodyState* state = collider._State) {
+    EraseValue(state->Members, &collider);
+    if (state->Single == &collider) DestroyState(*state);
+  }
   collider._State = nullptr;
   _Internals->TopologyDirty = true;
 }
@@ -131,19 +154,69 @@ void PhysicsWorld::RemoveWheel(WheelCollider& wheel) { EraseValue(_Internals->Wh
 
 void PhysicsWorld::DestroyState(BodyState& state) {
   PhysicsInternals& in = *_Internals;
-  if (state.InWorld) in.World.removeCollisionObject(state.Native.get());
-  std::erase_if(in.Touching, [&](const auto& entry) { return entry.second.A == &state || entry.second.B == &state; });
   if (state.Body) state.Body->_State = nullptr;
-  for (Collider* collider : in.Colliders) {
+  for (Collider* collider : state.Members) {
     if (collider->_State == &state) collider->_State = nullptr;
   }
   if (state.Single && state.Single->_State == &state) state.Single->_State = nullptr;
-  std::erase_if(in.States, [&](const std::unique_ptr<BodyState>& s) { return s.get() == &state; });
+  // Nothing of the components is reachable from here on; the state, and its Bullet object, go at
+  // the next flush (every query flushes first).
+  state.Body = nullptr;
+  state.Single = nullptr;
+  state.Members.clear();
+  state.Parts.clear();
+  state.Dead = true;
+  in.HasDead = true;
+}
+
+namespace {
+
+bool IsDead(const btBroadphaseProxy* proxy) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const auto* state = object ? static_cast<const BodyState*>(object->getUserPointer()) : nullptr;
+  return state && state->Dead;
+}
+
+// Bullet looks through every overlapping pair for each object it removes; with many removed at
+// once (a scene unloading) that is the square of the count, so their pairs go first, in one pass.
+struct DeadPairs final : btOverlapCallback {
+  bool processOverlap(btBroadphasePair& pair) override { return IsDead(pair.m_pProxy0) || IsDead(pair.m_pProxy1); }
+};
+
+}  // namespace
+
+void PhysicsWorld::DropDeadStates() {
+  PhysicsInternals& in = *_Internals;
+  in.HasDead = false;
+  DeadPairs dead;
+  in.Broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&dead, &in.Dispatcher);
+  // Bullet finds each body it removes by a search from the front of its list of moving bodies;
+  // taking the dead in that list's own order keeps every search short.
+  btAlignedObjectArray<btRigidBody*>& moving = in.World.getNonStaticRigidBodies();
+  for (int i = 0; i < moving.size();) {
+    auto* state = static_cast<BodyState*>(moving[i]->getUserPointer());
+    if (state && state->Dead) {
+      in.World.removeRigidBody(moving[i]);  // moves the last body into slot i
+      state->InWorld = false;
+    } else {
+      ++i;
+    }
+  }
+  for (auto& state : in.States) {
+    if (!state->Dead || !state->InWorld) continue;
+    in.World.removeCollisionObject(state->Native.get());
+    state->InWorld = false;
+  }
+  std::erase_if(in.Touching, [](const auto& entry) { return entry.second.A->Dead || entry.second.B->Dead; });
+  std::erase_if(in.States, [](const std::unique_ptr<BodyState>& s) { return s->Dead; });
 }
 
 // ---- the step ----
 
 void PhysicsWorld::Flush() {
+  _Internals->Bodies.Close();
+  _Internals->Colliders.Close();
+  if (_Internals->HasDead) DropDeadStates();
   if (_Internals->TopologyDirty) RebuildTopology();
   if (!_Internals->PendingJoints.empty()) BuildPendingJoints();
 }
@@ -152,8 +225,10 @@ void PhysicsWorld::FixedStep(float dt) {
   PhysicsInternals& in = *_Internals;
   in.World.setGravity(ToBt(Settings.Gravity));
   in.World.getSolverInfo().m_numIterations = Settings.SolverIterations;
+  ApplyPairLimit();
   // A mesh collider whose mesh was edited (a dent) gets its new shape before the step.
-  for (Collider* collider : in.Colliders) {
+  in.Colliders.Close();
+  for (Collider* collider : in.Colliders.Items) {
     if (collider->ShapeOutdated()) in.TopologyDirty = true;
   }
   Flush();
@@ -162,16 +237,28 @@ void PhysicsWorld::FixedStep(float dt) {
   // By index: a wheel's step may disable a wheel (a part torn off) and shrink the list.
   for (std::size_t i = 0; i < in.Wheels.size(); ++i) in.Wheels[i]->Simulate(dt);
   StepBullet(dt);
+  CheckPairLimit();
   SyncOut();
   CheckJoints();
   GatherContacts();
+}
+
+// Pairs appear as objects enter the world and as they move; the scene is alive at both.
+void PhysicsWorld::ApplyPairLimit() { _Internals->Pairs.Max = std::max(Limits().MaxContactPairs, 1); }
+
+void PhysicsWorld::CheckPairLimit() {
+  PhysicsInternals& in = *_Internals;
+  const auto pairs = static_cast<std::size_t>(in.Pairs.Cache->getNumOverlappingPairs());
+  in.PairLimit.Note(in.Pairs.Refused, pairs, in.Pairs.Max, "MaxContactPairs",
+                    [] { return "more colliders overlap; the newest pass through each other"; });
+  in.Pairs.Refused = false;
 }
 
 void PhysicsWorld::SyncIn(float dt) {
   for (auto& statePtr : _Internals->States) {
     BodyState& state = *statePtr;
     SceneObject* owner = state.Receiver();
-    if (!owner) continue;
+    if (!owner || !state.Native) continue;  // a collider without a shape has nothing to move
     const Transform& transform = owner->GetTransform();
     glm::vec3 position = transform.Position();
     glm::quat rotation = transform.Rotation();

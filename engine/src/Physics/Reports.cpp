@@ -1,6 +1,7 @@
 // Turning Bullet's contact manifolds and joint feedback into begin / continue / end reports.
 
 #include <algorithm>
+#include <iterator>
 
 #include "BulletMath.h"
 #include "Engine/Physics/Collider.h"
@@ -129,31 +130,51 @@ void QueuePair(PhysicsInternals& in, PendingReport toA, PendingReport toB) {
   in.Reports.push_back(std::move(toB));
 }
 
-// Begins and continues of collisions, enters of triggers (a trigger has no continue).
-void QueueContinuing(PhysicsInternals& in, const std::map<PhysicsInternals::PairKey, PairContacts>& now) {
+void QueueReports(PhysicsInternals& in, const PairContacts& pair, bool began) {
   using Kind = PendingReport::Kind;
-  for (const auto& [key, pair] : now) {
-    const bool began = !in.Touching.contains(key);
-    if (pair.Info.Trigger && !began) continue;
-    const Kind kind = pair.Info.Trigger ? Kind::TriggerEnter : began ? Kind::CollisionBegin : Kind::CollisionContinue;
-    PendingReport toA = MakeReport(kind, *pair.Info.A);
-    PendingReport toB = MakeReport(kind, *pair.Info.B);
-    if (pair.Info.Trigger) {
-      toA.Other = pair.ForA.OtherCollider;
-      toB.Other = pair.ForB.OtherCollider;
-    } else {
-      toA.Record = pair.ForA;
-      toB.Record = pair.ForB;
-    }
-    QueuePair(in, std::move(toA), std::move(toB));
+  const Kind kind = pair.Info.Trigger ? Kind::TriggerEnter : began ? Kind::CollisionBegin : Kind::CollisionContinue;
+  PendingReport toA = MakeReport(kind, *pair.Info.A);
+  PendingReport toB = MakeReport(kind, *pair.Info.B);
+  if (pair.Info.Trigger) {
+    toA.Other = pair.ForA.OtherCollider;
+    toB.Other = pair.ForB.OtherCollider;
+  } else {
+    toA.Record = pair.ForA;
+    toB.Record = pair.ForB;
   }
+  QueuePair(in, std::move(toA), std::move(toB));
+}
+
+// Begins and continues of collisions, enters of triggers (a trigger has no continue), for at most
+// `budget` pairs: begins first (a new contact matters more than one going on), each in pair
+// order. A new pair past the budget leaves `now`, so it begins on a later step instead of
+// continuing without a begin. Returns how many were left out.
+int QueueContinuing(PhysicsInternals& in, std::map<PhysicsInternals::PairKey, PairContacts>& now, int budget) {
+  int dropped = 0;
+  for (const bool begins : {true, false}) {
+    for (auto it = now.begin(); it != now.end();) {
+      const bool began = !in.Touching.contains(it->first);
+      if (began != begins || (it->second.Info.Trigger && !began)) {
+        ++it;
+      } else if (budget <= 0) {
+        ++dropped;
+        it = began ? now.erase(it) : std::next(it);
+      } else {
+        --budget;
+        QueueReports(in, it->second, began);
+        ++it;
+      }
+    }
+  }
+  return dropped;
 }
 
 // Pairs that touched after the last step and do not now.
 void QueueEnded(PhysicsInternals& in, const std::map<PhysicsInternals::PairKey, PairContacts>& now) {
   using Kind = PendingReport::Kind;
   for (const auto& [key, info] : in.Touching) {
-    if (now.contains(key)) continue;
+    // A side destroyed since the last flush has no one left to tell.
+    if (now.contains(key) || info.A->Dead || info.B->Dead) continue;
     const Kind kind = info.Trigger ? Kind::TriggerExit : Kind::CollisionEnd;
     PendingReport toA = MakeReport(kind, *info.A);
     PendingReport toB = MakeReport(kind, *info.B);
@@ -186,7 +207,10 @@ void PhysicsWorld::AccumulateImpulses() {
 void PhysicsWorld::GatherContacts() {
   PhysicsInternals& in = *_Internals;
   std::map<PhysicsInternals::PairKey, PairContacts> now = TouchingPairs(in);
-  QueueContinuing(in, now);
+  const int budget = std::max(Limits().MaxContactReports, 1);
+  const int dropped = QueueContinuing(in, now, budget);
+  in.ReportLimit.Note(dropped > 0, now.size(), budget, "MaxContactReports",
+                      [] { return "the step's further collisions are not reported"; });
   QueueEnded(in, now);
   in.Touching.clear();
   for (auto& [key, pair] : now) in.Touching[key] = pair.Info;

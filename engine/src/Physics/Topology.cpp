@@ -2,6 +2,8 @@
 // compound shapes, centres of mass and static objects.
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "BulletMath.h"
 #include "Engine/Core/Log.h"
@@ -40,13 +42,29 @@ btVector3 ComputeCentreOfMass(const BodyState& state) {
   return weight > 0 ? sum / weight : btVector3(0, 0, 0);
 }
 
+// 0..count-1 in bit-reversed order. Bullet's broadphase tree degenerates into a list when objects
+// arrive in spatial order (a stack of crates, a row of tiles), and then every insertion walks the
+// whole list; spread out like this, a batch builds a balanced tree.
+std::vector<std::size_t> SpreadOrder(std::size_t count) {
+  int bits = 0;
+  while ((std::size_t{1} << bits) < count) ++bits;
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (std::size_t j = 0; j < (std::size_t{1} << bits); ++j) {
+    std::size_t reversed = 0;
+    for (int b = 0; b < bits; ++b) reversed |= ((j >> b) & 1u) << (bits - 1 - b);
+    if (reversed < count) order.push_back(reversed);
+  }
+  return order;
+}
+
 }  // namespace
 
 void PhysicsWorld::RebuildTopology() {
   PhysicsInternals& in = *_Internals;
   in.TopologyDirty = false;
-  // Bodies first, in registration order, so ids and Bullet's object order repeat run to run.
-  for (Rigidbody* body : in.Bodies) {
+  // Bodies first, in registration order, so ids repeat run to run.
+  for (Rigidbody* body : in.Bodies.Items) {
     if (!body->_State) {
       auto state = std::make_unique<BodyState>();
       state->Id = in.NextStateId++;
@@ -56,10 +74,16 @@ void PhysicsWorld::RebuildTopology() {
     }
   }
   // Single states of colliders that now belong to a body go away; new statics get one.
-  for (Collider* collider : in.Colliders) {
-    Rigidbody* body = collider->IsTrigger ? nullptr : collider->AttachedRigidbody();
-    if (body && !body->_State) body = nullptr;  // body not registered (inactive)
+  for (auto& state : in.States) state->Members.clear();
+  for (Collider* collider : in.Colliders.Items) {
+    Rigidbody* owner = collider->AttachedRigidbody();
     BodyState* single = collider->_State && collider->_State->Single == collider ? collider->_State : nullptr;
+    if (owner && owner->_LeftOut) {  // on a body past the limit: out of the world with it
+      if (single) DestroyState(*single);
+      continue;
+    }
+    Rigidbody* body = collider->IsTrigger ? nullptr : owner;
+    if (body && !body->_State) body = nullptr;  // body not registered (inactive)
     if (body) {
       if (single) DestroyState(*single);
       collider->_State = body->_State;
@@ -70,8 +94,11 @@ void PhysicsWorld::RebuildTopology() {
       collider->_State = state.get();
       in.States.push_back(std::move(state));
     }
+    collider->_State->Members.push_back(collider);
   }
-  for (auto& state : in.States) {
+  if (in.HasDead) DropDeadStates();  // singles replaced just now by their body
+  for (const std::size_t i : SpreadOrder(in.States.size())) {
+    BodyState* state = in.States[i].get();
     if (state->Body) {
       BuildBody(*state);
     } else if (state->Single && (!state->InWorld || state->Single->ShapeOutdated())) {
@@ -87,8 +114,7 @@ void PhysicsWorld::BuildBody(BodyState& state) {
   // Rebuilding a body that did not change would drop its contacts and warm start.
   auto partsChanged = [&] {
     std::size_t index = 0;
-    for (const Collider* collider : in.Colliders) {
-      if (collider->_State != &state) continue;
+    for (const Collider* collider : state.Members) {
       if (index >= state.Parts.size() || state.Parts[index].Source != collider || collider->ShapeOutdated()) return true;
       ++index;
     }
@@ -122,11 +148,14 @@ void PhysicsWorld::CollectParts(BodyState& state) {
   const Transform& root = state.Body->GetTransform();
   state.Parts.clear();
   state.Shapes.clear();
-  for (Collider* collider : _Internals->Colliders) {
-    if (collider->_State != &state) continue;
+  for (Collider* collider : state.Members) {
+    // A refused shape counts as built: it is not tried again until its inputs change.
+    if (!collider->CheckShape()) {
+      collider->ShapeBuilt();
+      continue;
+    }
     const glm::vec3 scale = collider->GetTransform().LossyScale();
     std::unique_ptr<btCollisionShape> shape = collider->MakeShape(scale);
-    if (!shape) continue;
     if (!shape->isConvex() && shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
       Log::Error("Physics: object \"{}\": a mesh collider on a moving body must be convex; skipped",
                  collider->GetSceneObject().Name);
@@ -165,11 +194,13 @@ void PhysicsWorld::PlaceBody(BodyState& state) {
 void PhysicsWorld::BuildSingle(BodyState& state) {
   PhysicsInternals& in = *_Internals;
   Collider& collider = *state.Single;
+  state.Native.reset();
+  state.Shapes.clear();
+  collider.ShapeBuilt();
+  // Without a shape the state stays out of the world with no Bullet object at all.
+  if (!collider.CheckShape()) return;
   const glm::vec3 scale = collider.GetTransform().LossyScale();
   std::unique_ptr<btCollisionShape> shape = collider.MakeShape(scale);
-  if (!shape) return;
-  collider.ShapeBuilt();
-  state.Shapes.clear();
   state.Shapes.push_back(std::move(shape));
   auto object = std::make_unique<btCollisionObject>();
   object->setCollisionShape(state.Shapes.front().get());

@@ -147,6 +147,11 @@ void WheelCollider::OnDisable() {
   _AngularVelocity = 0;
 }
 
+void WheelCollider::StopSpin() {
+  _AngularVelocity = 0;
+  _Resting = false;
+}
+
 void WheelCollider::RecountSiblings() {
   _WheelsOnBody = 0;
   if (Rigidbody* body = AttachedRigidbody()) {

@@ -17,28 +17,32 @@ namespace MeshGeneratorChecks {
 
 using Limits = MeshGeneratorLimits;
 
+float Extent(float value, const char* field, std::string& issues) {
+  return RenderChecks::Clamped(value, Limits::MinSize, Limits::MaxSize, field, issues);
+}
+
 std::string Box(glm::vec3& size, int& subdivisions) {
   std::string issues;
-  size.x = RenderChecks::Length(size.x, Limits::MinSize, "Size.x", issues);
-  size.y = RenderChecks::Length(size.y, Limits::MinSize, "Size.y", issues);
-  size.z = RenderChecks::Length(size.z, Limits::MinSize, "Size.z", issues);
+  size.x = Extent(size.x, "Size.x", issues);
+  size.y = Extent(size.y, "Size.y", issues);
+  size.z = Extent(size.z, "Size.z", issues);
   subdivisions = RenderChecks::Clamped(subdivisions, Limits::MinSubdivisions, Limits::MaxSubdivisions, "Subdivisions", issues);
   return issues;
 }
 
 std::string Cylinder(float& radius, float& width, int& segments) {
   std::string issues;
-  radius = RenderChecks::Length(radius, Limits::MinSize, "Radius", issues);
-  width = RenderChecks::Length(width, Limits::MinSize, "Width", issues);
+  radius = Extent(radius, "Radius", issues);
+  width = Extent(width, "Width", issues);
   segments = RenderChecks::Clamped(segments, Limits::MinSegments, Limits::MaxSegments, "Segments", issues);
   return issues;
 }
 
 std::string CarBody(float& length, float& width, float& height, int& subdivisions) {
   std::string issues;
-  length = RenderChecks::Length(length, Limits::MinSize, "Length", issues);
-  width = RenderChecks::Length(width, Limits::MinSize, "Width", issues);
-  height = RenderChecks::Length(height, Limits::MinSize, "Height", issues);
+  length = Extent(length, "Length", issues);
+  width = Extent(width, "Width", issues);
+  height = Extent(height, "Height", issues);
   subdivisions = RenderChecks::Clamped(subdivisions, Limits::MinSubdivisions, Limits::MaxSubdivisions, "Subdivisions", issues);
   return issues;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "Engine/Core/Log.h"
 #include "Engine/Data/ObjectIO.h"
 #include "Engine/Reflect/TypeRegistry.h"
@@ -9,7 +11,41 @@
 
 namespace Engine {
 
+void SceneLimits::Reflect(FieldVisitor& visitor) {
+  visitor.Visit("MaxObjects", MaxObjects);
+  visitor.Visit("MaxRigidbodies", MaxRigidbodies);
+  visitor.Visit("MaxContactPairs", MaxContactPairs);
+  visitor.Visit("MaxContactReports", MaxContactReports);
+}
+
+std::string SceneLimits::Check() {
+  const SceneLimits defaults;
+  std::string issues;
+  auto atLeastOne = [&](int& value, int fallback, const char* field) {
+    if (value >= 1) return;
+    issues += fmt::format("{}{} {} must be at least 1; using {}", issues.empty() ? "" : "; ", field, value, fallback);
+    value = fallback;
+  };
+  atLeastOne(MaxObjects, defaults.MaxObjects, "MaxObjects");
+  atLeastOne(MaxRigidbodies, defaults.MaxRigidbodies, "MaxRigidbodies");
+  atLeastOne(MaxContactPairs, defaults.MaxContactPairs, "MaxContactPairs");
+  atLeastOne(MaxContactReports, defaults.MaxContactReports, "MaxContactReports");
+  return issues;
+}
+
+void LimitNotice::Say(const char* field, int limit, std::string_view consequence) {
+  Log::Error("scene limit {} {} reached: {}. A scene file raises it: \"limits\": {{\"{}\": {}}}", field, limit,
+             consequence, field, 2 * static_cast<long long>(limit));
+}
+
 Scene::Scene(Runtime& runtime, bool live) : _Runtime(runtime), _Live(live) {}
+
+bool Scene::HasRoomForObjects() {
+  const int limit = std::max(Limits.MaxObjects, 1);
+  const bool room = !_Live || _Objects.size() < static_cast<std::size_t>(limit);
+  _ObjectLimit.Note(!room, _Objects.size(), limit, "MaxObjects", [] { return "further objects from data are not created"; });
+  return room;
+}
 
 Scene::~Scene() {
   for (SceneObject* root : Roots()) MarkForDestruction(*root);
@@ -274,6 +310,7 @@ void Scene::CompactDestroyed() {
 }
 
 void Scene::DestroyNonPersistent() {
+  _ObjectLimit = {};  // the next scene's excess is worth its own line
   for (SceneObject* root : Roots()) {
     if (!root->Persistent() && !root->_DestroyQueued) MarkForDestruction(*root);
   }

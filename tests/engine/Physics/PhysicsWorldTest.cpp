@@ -1,7 +1,11 @@
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "Engine/Physics/Collider.h"
@@ -35,6 +39,10 @@ class ReportCounter : public Component {
 };
 
 class PhysicsWorldTest : public TorvanTest::SceneTest {
+ public:
+  using SceneTest::RunSeconds;
+  PhysicsWorld& World() { return RuntimeRef().Physics(); }
+
  protected:
   SceneObject& Box(const char* name, const glm::vec3& position, const glm::vec3& size, float mass) {
     SceneObject& object = GetScene().CreateObject(name);
@@ -48,7 +56,6 @@ class PhysicsWorldTest : public TorvanTest::SceneTest {
   }
   SceneObject& Floor() { return Box("Floor", {0, -0.5f, 0}, {100, 1, 100}, 0); }
   Rigidbody& BodyOf(SceneObject& object) { return *object.GetComponent<Rigidbody>(); }
-  PhysicsWorld& World() { return RuntimeRef().Physics(); }
 };
 
 TEST_F(PhysicsWorldTest, FreeFallOverOneSecondMatchesHalfGTSquared) {
@@ -256,6 +263,78 @@ TEST_F(PhysicsWorldTest, AMeshColliderFollowsEditsOfItsMesh) {
   RunFrames(1);
   ASSERT_TRUE(World().Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
   EXPECT_NEAR(hit.Point.y, 1.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+struct LimitCase {
+  const char* Limits;   // the scene file's "limits"
+  int Crates;
+  glm::vec3 Spacing;    // m between crates (zero: all in one spot), from (0, 0.5, 0)
+  const char* Expected; // the one error line
+  // Given the crates' report counters after one frame; runs on as it needs.
+  std::function<void(PhysicsWorldTest&, const std::vector<ReportCounter*>&)> Check;
+};
+
+int Sum(const std::vector<ReportCounter*>& reports, int ReportCounter::*count) {
+  int sum = 0;
+  for (const ReportCounter* r : reports) sum += r->*count;
+  return sum;
+}
+
+// A thousand cars or tens of thousands of crates in one spot made a run crawl and grow to
+// gigabytes: every body simulated, every overlapping pair tracked, every contact reported.
+TEST_F(PhysicsWorldTest, PastALimitTheExcessIsLeftOutWithOneLine) {
+  const LimitCase cases[] = {
+      {R"({"MaxRigidbodies": 3})", 6, {3, 4, 0},
+       "scene limit MaxRigidbodies 3 reached: \"Crate3\" and later bodies stay still and nothing hits them. "
+       "A scene file raises it: \"limits\": {\"MaxRigidbodies\": 6}",
+       [](PhysicsWorldTest& t, const std::vector<ReportCounter*>& reports) {
+         t.RunSeconds(2.0f);
+         for (std::size_t i = 0; i < reports.size(); ++i) {
+           const glm::vec3 at = reports[i]->GetTransform().Position();
+           EXPECT_NEAR(at.y, i < 3 ? 0.5f : 0.5f + 4.0f * static_cast<float>(i), 0.05f) << i;
+           RaycastHit hit;
+           ASSERT_TRUE(t.World().Raycast(at + glm::vec3(0, 30, 0), {0, -1, 0}, 60, hit));
+           EXPECT_EQ(hit.HitCollider->GetSceneObject().Name, i < 3 ? "Crate" + std::to_string(i) : "Floor") << i;
+         }
+       }},
+      {R"({"MaxContactPairs": 4})", 10, {0, 0, 0},
+       "scene limit MaxContactPairs 4 reached: more colliders overlap; the newest pass through each other.",
+       [](PhysicsWorldTest&, const std::vector<ReportCounter*>& reports) {
+         // 10 crate-floor and 45 crate-crate pairs without the limit: 100 begins on the crates.
+         EXPECT_LE(Sum(reports, &ReportCounter::Begins), 8);
+       }},
+      {R"({"MaxContactReports": 3})", 10, {3, 0, 0},
+       "scene limit MaxContactReports 3 reached: the step's further collisions are not reported.",
+       [](PhysicsWorldTest& t, const std::vector<ReportCounter*>& reports) {
+         EXPECT_EQ(Sum(reports, &ReportCounter::Begins) + Sum(reports, &ReportCounter::Continues), 3);
+         t.RunSeconds(1.0f);
+         for (const ReportCounter* r : reports) EXPECT_EQ(r->Begins, 1) << "every crate begins, if later";
+       }},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.Limits);
+    std::string objects = R"({"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "Size": [100, 1, 100]}]})";
+    for (int i = 0; i < c.Crates; ++i) {
+      const glm::vec3 at = glm::vec3(0, 0.5f, 0) + c.Spacing * static_cast<float>(i);
+      objects += fmt::format(R"(, {{"name": "Crate{}", "position": [{}, {}, {}], "components": [{{"type": "BoxCollider"}}, {{"type": "Rigidbody"}}]}})",
+                             i, at.x, at.y, at.z);
+    }
+    WriteContent("scenes", R"({"scenes": ["pile"]})");
+    WriteContent("pile", std::string(R"({"type": "Scene", "limits": )") + c.Limits + R"(, "objects": [)" + objects + "]}");
+    Restart();
+    _Log.Clear();
+    ASSERT_TRUE(RuntimeRef().LoadScene("pile"));
+    std::vector<ReportCounter*> reports;
+    for (int i = 0; i < c.Crates; ++i) reports.push_back(GetScene().Find("Crate" + std::to_string(i))->AddComponent<ReportCounter>());
+    RunFrames(1);
+    c.Check(*this, reports);
+    ASSERT_EQ(_Log.Errors().size(), 1u) << "said once, not every step";
+    EXPECT_NE(_Log.Errors()[0].find(c.Expected), std::string::npos) << _Log.Errors()[0];
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <span>
 #include <tuple>
 
 #include <glm/geometric.hpp>
@@ -115,12 +116,28 @@ TEST(MeshGeneratorsTest, BadArgumentsFromCodeAreClampedWithOneLine) {
   EXPECT_EQ(UnmatchedEdges(mesh), 0);
 }
 
-class GeneratedMeshAssetTest : public TorvanTest::SceneTest {};
-
 struct BadAssetCase {
   const char* File;      // the asset's JSON
   const char* Expected;  // a piece of the one error line
   std::function<void(const Mesh&)> Check;
+};
+
+class GeneratedMeshAssetTest : public TorvanTest::SceneTest {
+ protected:
+  // Loads each case as "<prefix><index>" and expects exactly its one error line.
+  void ExpectOneLineEach(std::span<const BadAssetCase> cases, const std::string& prefix) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].File);
+      const std::string name = prefix + std::to_string(i);
+      WriteContent(name, cases[i].File);
+      _Log.Clear();
+      const auto* mesh = RuntimeRef().Assets().Load<Mesh>(name);
+      ASSERT_NE(mesh, nullptr);
+      ASSERT_EQ(_Log.Errors().size(), 1u);
+      EXPECT_NE(_Log.Errors()[0].find(cases[i].Expected), std::string::npos) << _Log.Errors()[0];
+      cases[i].Check(*mesh);
+    }
+  }
 };
 
 TEST_F(GeneratedMeshAssetTest, BadFieldsAreOneLineNamingTheAssetAndClamped) {
@@ -139,17 +156,22 @@ TEST_F(GeneratedMeshAssetTest, BadFieldsAreOneLineNamingTheAssetAndClamped) {
       {R"({"type": "CarBodyMesh", "Height": -1.4})", "CarBodyMesh \"meshes/bad4\": Height -1.4 clamped to 0.01",
        [](const Mesh& m) { EXPECT_NEAR(m.GetBounds().Size().y, 0.01f, 1e-5f); }},
   };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].File);
-    const std::string name = "meshes/bad" + std::to_string(i);
-    WriteContent(name, cases[i].File);
-    _Log.Clear();
-    const auto* mesh = RuntimeRef().Assets().Load<Mesh>(name);
-    ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(_Log.Errors().size(), 1u);
-    EXPECT_NE(_Log.Errors()[0].find(cases[i].Expected), std::string::npos) << _Log.Errors()[0];
-    cases[i].Check(*mesh);
-  }
+  ExpectOneLineEach(cases, "meshes/bad");
+}
+
+// A size of 1e18 used to be taken as it stands: the mesh was built light-years wide.
+TEST_F(GeneratedMeshAssetTest, AbsurdSizesAreClampedToTheLargestMeshWithOneLine) {
+  const float max = MeshGeneratorLimits::MaxSize;
+  const BadAssetCase cases[] = {
+      {R"({"type": "BoxMesh", "Size": [1e18, 2, 2]})", "BoxMesh \"meshes/huge0\": Size.x 1e+18 clamped to 10000",
+       [max](const Mesh& m) { EXPECT_NEAR(m.GetBounds().Size().x, max, 1e-3f); }},
+      {R"({"type": "CylinderMesh", "Radius": 1e18})", "CylinderMesh \"meshes/huge1\": Radius 1e+18 clamped to 10000",
+       [max](const Mesh& m) { EXPECT_NEAR(m.GetBounds().Size().y, 2 * max, 1e-2f); }},
+      {R"({"type": "CarBodyMesh", "Length": 1e18, "Width": 3e38})",
+       "CarBodyMesh \"meshes/huge2\": Length 1e+18 clamped to 10000; Width 3e+38 clamped to 10000",
+       [max](const Mesh& m) { EXPECT_NEAR(m.GetBounds().Size().z, max, 1e-3f); }},
+  };
+  ExpectOneLineEach(cases, "meshes/huge");
 }
 
 TEST_F(GeneratedMeshAssetTest, GeneratedMeshesListNoVertices) {

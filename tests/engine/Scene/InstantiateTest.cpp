@@ -264,3 +264,40 @@ TEST_F(InstantiateTest, CloningAnObjectUnderItselfCopiesTheTreeAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene file of tens of thousands of objects was taken whole, however slow and large the run
+// became; past the limit the rest is now left out with one line, and the file can raise it.
+TEST_F(InstantiateTest, PastTheObjectLimitEntriesAndClonesAreNotMadeWithOneLine) {
+  std::string objects;
+  for (int i = 0; i < 8; ++i) objects += std::string(i ? ", " : "") + R"({"name": "Crate", "children": [{"name": "Lid"}]})";
+  WriteContent("scenes", R"({"scenes": ["small", "raised", "bad"]})");
+  WriteContent("small", R"({"type": "Scene", "limits": {"MaxObjects": 5}, "objects": [)" + objects + "]}");
+  WriteContent("raised", R"({"type": "Scene", "limits": {"MaxObjects": 100}, "objects": [)" + objects + "]}");
+  WriteContent("bad", R"({"type": "Scene", "limits": {"MaxObjects": 0, "MaxPlanets": 3}, "objects": []})");
+  Restart();
+
+  ASSERT_TRUE(RuntimeRef().LoadScene("small"));
+  EXPECT_EQ(GetScene().ObjectCount(), 6u) << "three crates of two objects; the third passes the limit by its lid";
+  EXPECT_EQ(GetScene().Instantiate(*GetScene().Find("Crate")), nullptr);
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_NE(_Log.Errors()[0].find("scene limit MaxObjects 5 reached: further objects from data are not created. "
+                                  "A scene file raises it: \"limits\": {\"MaxObjects\": 10}"),
+            std::string::npos)
+      << _Log.Errors()[0];
+
+  _Log.Clear();
+  ASSERT_TRUE(RuntimeRef().LoadScene("raised"));
+  EXPECT_EQ(GetScene().ObjectCount(), 16u);
+  EXPECT_NE(GetScene().Instantiate(*GetScene().Find("Crate")), nullptr);
+  EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
+
+  ASSERT_TRUE(RuntimeRef().LoadScene("bad"));
+  ASSERT_EQ(_Log.Errors().size(), 2u);
+  EXPECT_TRUE(_Log.HasError("/limits: MaxPlanets: unknown field")) << _Log.Errors()[0];
+  EXPECT_TRUE(_Log.HasError("/limits: MaxObjects 0 must be at least 1; using 10000")) << _Log.Errors()[1];
+  EXPECT_EQ(GetScene().Limits.MaxObjects, SceneLimits{}.MaxObjects);
+}
+
+}  // namespace

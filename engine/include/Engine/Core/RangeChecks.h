@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include <fmt/format.h>
@@ -25,11 +24,6 @@ inline int Clamped(int value, int lo, int hi, const char* field, std::string& is
   const int fixed = std::clamp(value, lo, hi);
   issues += fmt::format("{}{} {} clamped to {}", issues.empty() ? "" : "; ", field, value, fixed);
   return fixed;
-}
-
-/// A length that must be finite and at least `lo`; non-finite lengths become `lo` too.
-inline float Length(float value, float lo, const char* field, std::string& issues) {
-  return Clamped(value, lo, std::numeric_limits<float>::max(), field, issues);
 }
 
 }  // namespace Engine::RangeChecks

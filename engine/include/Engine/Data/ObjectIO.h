@@ -47,9 +47,11 @@ class ObjectReader {
   ObjectReader(Scene& target, AssetStore& assets, std::string file);
   ~ObjectReader();
 
-  /// Reads one object tree; nullptr (with an error line) when the entry is not an object.
+  /// Reads one object tree; nullptr (with an error line) when the entry is not an object or the
+  /// scene has no room for more objects (SceneLimits::MaxObjects).
   SceneObject* ReadObject(const nlohmann::json& entry, Transform* parent = nullptr);
-  /// Reads every entry of a scene document's "objects" array.
+  /// Reads every entry of a scene document's "objects" array, after its "limits" (if any) have
+  /// been applied to the target scene.
   void ReadScene(const nlohmann::json& document);
   /// Reads an asset's fields from the document's keys (other than "type").
   void ReadAssetFields(Asset& asset, const nlohmann::json& document);
@@ -64,6 +66,8 @@ class ObjectReader {
   int Errors() const { return _Errors; }
 
  private:
+  void ReadLimits(const nlohmann::json& limits);
+
   struct Impl;
   std::unique_ptr<Impl> _Impl;
   std::vector<SceneObject*> _Roots;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <glm/vec3.hpp>
 
@@ -17,8 +18,16 @@ class PhysicsWorld;
 class Rigidbody;
 class TerrainData;
 struct BodyState;
+template <class T>
+struct Registry;
 
 /// Base of every collider. Enabling or disabling one rebuilds its body's shape.
+///
+/// A collider whose shape cannot be made (a zero or non-finite size, radius or scale, a mesh
+/// with nothing to collide with) has no shape in the world: nothing hits it, its body keeps its
+/// other colliders. It says so in one error line when it is read from data (so checking content
+/// sees it), or else when the world builds it (code sets fields after adding the component),
+/// and not again until the problem changes.
 class Collider : public Component {
  public:
   bool IsTrigger = false;  ///< reports enter/exit instead of colliding
@@ -27,6 +36,8 @@ class Collider : public Component {
   float Bounciness = 0;    ///< restitution, 0..1
 
   void Reflect(FieldVisitor& visitor) override;
+  /// A shape that cannot be made, for the reader to report.
+  std::string OnLoaded() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -35,9 +46,15 @@ class Collider : public Component {
   Rigidbody* AttachedRigidbody() const;
   /// World-space box around the shape (zero-size at the object when it has no shape).
   Bounds WorldBounds() const;
+  /// True when a shape can be made from the fields and the object's world scale now; otherwise
+  /// false, with one error line unless this very problem was reported already.
+  bool CheckShape();
 
+  /// Why no shape can be made with `scale` (the object's world scale): "" when one can.
+  /// Derived colliders add their own fields' problems to the base's scale check.
+  virtual std::string ShapeProblem(const glm::vec3& scale) const;
   /// The shape in the object's local space with `scale` (the object's world scale) baked in and
-  /// without Center (the world applies it). nullptr, with one error line, when it cannot make one.
+  /// without Center (the world applies it). Only called once ShapeProblem(scale) is "".
   virtual std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const = 0;
   /// Where the shape's own origin sits in the object's space, before Center (a heightfield is
   /// centred on its box, the terrain's grid starts at the object's origin).
@@ -47,6 +64,8 @@ class Collider : public Component {
 
  protected:
   friend class PhysicsWorld;
+  template <class T>
+  friend struct Registry;
   PhysicsWorld* World() const;
   /// True when the shape must be made again before the next step (its inputs changed).
   virtual bool ShapeOutdated() const { return _ShapeDirty; }
@@ -54,12 +73,17 @@ class Collider : public Component {
   virtual void ShapeBuilt() { _ShapeDirty = false; }
   bool _ShapeDirty = false;
   BodyState* _State = nullptr;     // owned by the physics world while registered
+  std::size_t _Slot = 0;           // in the world's registry while registered
+
+ private:
+  std::string _ReportedProblem;    // the last problem logged, so each is said once
 };
 
 class BoxCollider final : public Collider {
  public:
   glm::vec3 Size{1};  ///< m, full edge lengths
   void Reflect(FieldVisitor& visitor) override;
+  std::string ShapeProblem(const glm::vec3& scale) const override;
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
 };
 
@@ -67,6 +91,7 @@ class SphereCollider final : public Collider {
  public:
   float Radius = 0.5f;  ///< m
   void Reflect(FieldVisitor& visitor) override;
+  std::string ShapeProblem(const glm::vec3& scale) const override;
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
 };
 
@@ -76,6 +101,7 @@ class CapsuleCollider final : public Collider {
   float Height = 2;     ///< m, end to end including the caps
   int Direction = 1;    ///< axis: 0 x, 1 y, 2 z
   void Reflect(FieldVisitor& visitor) override;
+  std::string ShapeProblem(const glm::vec3& scale) const override;
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
 };
 
@@ -88,6 +114,7 @@ class MeshCollider final : public Collider {
   bool Convex = false;      ///< required under a dynamic body
 
   void Reflect(FieldVisitor& visitor) override;
+  std::string ShapeProblem(const glm::vec3& scale) const override;
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
   /// The mesh the shape is built from right now.
   Mesh* CurrentMesh() const;
@@ -106,6 +133,7 @@ class TerrainCollider final : public Collider {
  public:
   Handle<TerrainData> Data;
   void Reflect(FieldVisitor& visitor) override;
+  std::string ShapeProblem(const glm::vec3& scale) const override;
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) const override;
   glm::vec3 ShapeOrigin(const glm::vec3& scale) const override;
 };

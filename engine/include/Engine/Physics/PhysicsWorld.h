@@ -1,7 +1,8 @@
 #pragma once
 // Rigid-body simulation on Bullet: bodies, static colliders, triggers, ray casts, joints and
 // wheel colliders, stepped once per fixed step. Reports are buffered during the step and
-// delivered after it, so handlers may change the world freely.
+// delivered after it, so handlers may change the world freely. The live scene's SceneLimits
+// bound the bodies simulated, the overlapping pairs tracked and the pairs reported per step.
 
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,10 @@ class PhysicsWorld final : public System {
   void PlaceBody(BodyState& state);
   void BuildSingle(BodyState& state);
   void DestroyState(BodyState& state);
+  void DropDeadStates();
+  const SceneLimits& Limits() const;
+  void ApplyPairLimit();
+  void CheckPairLimit();
   void BuildPendingJoints();
   void RemoveJointState(Joint& joint);
   void SyncIn(float dt);

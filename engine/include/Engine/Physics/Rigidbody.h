@@ -12,6 +12,8 @@ namespace Engine {
 
 class PhysicsWorld;
 struct BodyState;
+template <class T>
+struct Registry;
 
 enum class ForceMode {
   Force,           ///< N, applied over the step
@@ -75,6 +77,8 @@ class Rigidbody final : public Component {
 
  private:
   friend class PhysicsWorld;
+  template <class T>
+  friend struct Registry;
   PhysicsWorld* World() const;
   /// The Bullet body, building it first when registrations are pending; nullptr when inactive.
   btRigidBody* Built() const;
@@ -83,6 +87,8 @@ class Rigidbody final : public Component {
 
   glm::vec3 _CenterOfMass{0};
   bool _CenterOfMassSet = false;  // an explicit centre replaces the one from the colliders
+  bool _LeftOut = false;          // enabled past the scene's body limit: neither it nor its colliders simulate
+  std::size_t _Slot = 0;          // in the world's registry while registered
   BodyState* _State = nullptr;    // owned by the physics world
 };
 

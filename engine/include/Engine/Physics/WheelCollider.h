@@ -97,13 +97,13 @@ class WheelCollider final : public Component {
   void SetSteerAngle(float degrees);
 
   float Rpm() const;                 ///< spin, revolutions per minute, positive rolling forward
-  /// Stops the wheel turning at once, as when its vehicle is put back on its wheels.
-  void StopSpin() { _AngularVelocity = 0; }
   bool IsGrounded() const { return _Grounded; }
   /// The last step's contact; false in the air.
   bool GetGroundHit(WheelHit& hit) const;
   /// Where the visible wheel goes: suspension-compressed position, steered and spun.
   void GetWorldPose(glm::vec3& position, glm::quat& rotation) const;
+  /// Stops the spin and lets go of the resting pose, for a vehicle put somewhere else at rest.
+  void StopSpin();
   /// Sub-steps for the spin integration: `below` under `speedThreshold` m/s, else `above`.
   /// Counts outside 1..64 or a negative or non-finite threshold: one error line, nothing changes.
   void ConfigureVehicleSubsteps(float speedThreshold, int below, int above);

@@ -15,6 +15,7 @@ namespace Engine {
 
 struct MeshGeneratorLimits {
   static constexpr float MinSize = 0.01f;          ///< m; smaller or non-finite sizes clamp here
+  static constexpr float MaxSize = 10000;          ///< m; a 10 km mesh is a whole level, larger is a typo
   static constexpr int MinSubdivisions = 1;
   static constexpr int MaxSubdivisions = 64;       ///< 25k vertices a box; keeps a typo from allocating gigabytes
   static constexpr int MinSegments = 3;
@@ -38,7 +39,7 @@ void MakeCarBody(Mesh& mesh, float length, float width, float height, int subdiv
 /// vertex data is derived from them, so data files cannot list vertices here.
 class BoxMesh final : public Mesh {
  public:
-  glm::vec3 Size{1, 1, 1};  ///< m per axis, at least MinSize
+  glm::vec3 Size{1, 1, 1};  ///< m per axis, MinSize..MaxSize
   int Subdivisions = 1;     ///< grid cells along each face edge, 1..64
 
   void Reflect(FieldVisitor& visitor) override;
@@ -51,8 +52,8 @@ class BoxMesh final : public Mesh {
 /// "CylinderMesh": a wheel-shaped mesh asset generated from its fields on load.
 class CylinderMesh final : public Mesh {
  public:
-  float Radius = 0.35f;  ///< m, at least MinSize
-  float Width = 0.25f;   ///< m along the axle (local x), at least MinSize
+  float Radius = 0.35f;  ///< m, MinSize..MaxSize
+  float Width = 0.25f;   ///< m along the axle (local x), MinSize..MaxSize
   int Segments = 24;     ///< around the axle, 3..1024
 
   void Reflect(FieldVisitor& visitor) override;
@@ -64,9 +65,9 @@ class CylinderMesh final : public Mesh {
 /// "CarBodyMesh": a car-body mesh asset generated from its fields on load.
 class CarBodyMesh final : public Mesh {
  public:
-  float Length = 4.2f;   ///< m along z, at least MinSize
-  float Width = 1.8f;    ///< m along x, at least MinSize
-  float Height = 1.4f;   ///< m along y, at least MinSize
+  float Length = 4.2f;   ///< m along z, MinSize..MaxSize
+  float Width = 1.8f;    ///< m along x, MinSize..MaxSize
+  float Height = 1.4f;   ///< m along y, MinSize..MaxSize
   int Subdivisions = 6;  ///< grid cells along each face edge, 1..64
 
   void Reflect(FieldVisitor& visitor) override;

@@ -2,6 +2,7 @@
 // Base of everything that runs on a scene object.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,12 @@ class Component : public Object {
 
   /// Authored fields; derived types call their base first.
   virtual void Reflect(FieldVisitor& visitor);
+
+  /// Once its authored fields are read from a data file (a scene, a template or a clone) and
+  /// its references resolved, before anything runs, in scenes that never run too. Returns what
+  /// is wrong with the authored values, "" when nothing: the reader logs it as one error line
+  /// naming the file and the object, so checking content counts it.
+  virtual std::string OnLoaded() { return {}; }
 
   // Lifecycle handlers. Public so the type registry can tell which ones a type overrides.
   virtual void OnCreate() {}       ///< once, when first active in a live scene or instantiated

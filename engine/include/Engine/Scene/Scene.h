@@ -16,6 +16,49 @@ namespace Engine {
 
 class Runtime;
 
+/// How much one scene may hold before a run slows to a crawl or grows to gigabytes. Over a
+/// limit, one error line names it and how to raise it, and the excess is left out. The runtime's
+/// settings give every scene its limits; a scene file raises its own:
+///   {"type": "Scene", "limits": {"MaxRigidbodies": 5000}, "objects": [...]}
+struct SceneLimits {
+  /// Objects made from data (scene files, templates, clones), ≥ 1; an entry that would go past it
+  /// is not created (the scene's own code can still make objects).
+  int MaxObjects = 10000;
+  /// Bodies simulated at once, ≥ 1; a body enabled past it and its colliders stay out of the
+  /// world (still, and nothing hits them) until it is enabled again below the limit.
+  int MaxRigidbodies = 1000;
+  /// Pairs of colliders whose boxes overlap, tracked by the physics at once, ≥ 1; each costs a few
+  /// KB. Past it, newly overlapping pairs pass through each other until others part.
+  int MaxContactPairs = 10000;
+  /// Colliding pairs reported to components per step, ≥ 1; the rest of the step's begins and
+  /// continues are dropped (a pair whose begin was dropped begins on a later step).
+  int MaxContactReports = 2000;
+
+  void Reflect(FieldVisitor& visitor);
+  /// Puts values below 1 back to their defaults; the problems found, "" when none.
+  std::string Check();
+};
+
+/// Says that a limit was reached in one error line — what happens to the excess and how a scene
+/// file raises it — and then not again until the count has fallen to nothing (in practice, the
+/// next scene), so a count that hovers at the limit is not a line every step.
+class LimitNotice {
+ public:
+  /// `over`: something was left out just now; `count`: how many there are now; `field`: the
+  /// SceneLimits field; `consequence` is only asked for when the line is said.
+  template <class Consequence>
+  void Note(bool over, std::size_t count, int limit, const char* field, Consequence&& consequence) {
+    if (count == 0) _Said = false;
+    if (!over || _Said) return;
+    _Said = true;
+    Say(field, limit, consequence());
+  }
+
+ private:
+  static void Say(const char* field, int limit, std::string_view consequence);
+  bool _Said = false;
+};
+
 /// A container of scene objects. The live scene runs lifecycle handlers; a template scene
 /// (held by the asset store) only stores object trees to clone and never runs anything.
 ///
@@ -30,6 +73,13 @@ class Scene {
 
   Runtime& GetRuntime() const { return _Runtime; }
   bool IsLive() const { return _Live; }
+
+  /// This scene's limits: the runtime's settings, raised by the scene file being loaded.
+  SceneLimits Limits;
+  /// Whether objects made from data may be added: false, with one error line until the count is
+  /// below the limit again, once the scene holds Limits.MaxObjects. A scene that never runs has
+  /// room always (checking content reads every scene into one).
+  bool HasRoomForObjects();
 
   /// A new active object at the origin of `parent` (or of the world).
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -119,6 +169,7 @@ class Scene {
 
   Runtime& _Runtime;
   bool _Live;
+  LimitNotice _ObjectLimit;
   int _Dispatching = 0;
   int _Loading = 0;  // while an ObjectReader builds trees, nothing runs
   bool _InEndOfFramePass = false;
