@@ -355,6 +355,7 @@ void ObjectReader::ReadAssetFields(Asset& asset, const json& document) {
 }
 
 SceneObject* ObjectReader::CloneObject(const SceneObject& original, Transform* parent) {
+  if (!_Impl->Target.HasRoomForObjects()) return nullptr;
   SceneObject* root = Data::CloneTree(original, _Impl->Target, parent);
   if (root) _Roots.push_back(root);
   return root;
