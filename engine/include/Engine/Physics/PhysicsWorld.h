@@ -76,9 +76,14 @@ class PhysicsWorld final : public System {
  private:
   friend class Rigidbody;
   friend class Collider;
+  enum class PartsChange { None, Shapes, Members };
   void RebuildTopology();
+  static PartsChange CompareParts(const BodyState& state);
   void BuildBody(BodyState& state);
   void CollectParts(BodyState& state);
+  /// Swaps the outdated shapes of a body's colliders into its compound in place; false (nothing
+  /// changed) when one cannot be swapped so.
+  bool ReshapeParts(BodyState& state);
   void PlaceBody(BodyState& state);
   void BuildSingle(BodyState& state);
   void DestroyState(BodyState& state);
