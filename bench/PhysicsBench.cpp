@@ -1,11 +1,14 @@
 // Physics: the engine's wheel colliders against Bullet's own raycast vehicle, same chassis.
 
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "BenchChassis.h"
 #include "BenchMain.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/Rigidbody.h"
 #include "Engine/Scene/SceneObject.h"
 
 namespace TorvanBench {
@@ -89,6 +92,64 @@ void BuildAndDropStack(benchmark::State& state) {
 }
 BENCHMARK(BuildAndDropStack)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
+// A body of six boxes resting on a ground box, kept awake so every step does the full work.
+class SixBoxBody {
+ public:
+  SixBoxBody() {
+    Engine::Scene& scene = _Runtime.GetScene();
+    Engine::SceneObject& ground = scene.CreateObject("Ground");
+    ground.GetTransform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<Engine::BoxCollider>()->Size = {40, 1, 40};
+    Engine::SceneObject& body = scene.CreateObject("Body");
+    body.GetTransform().SetPosition({0, 0.5f, 0});
+    for (int i = 0; i < 6; ++i) {
+      Engine::SceneObject& part = scene.CreateObject("Part", &body.GetTransform());
+      part.GetTransform().SetLocalPosition({static_cast<float>(i % 3) - 1, 0, static_cast<float>(i / 3) - 0.5f});
+      _Boxes.push_back(part.AddComponent<Engine::BoxCollider>());
+    }
+    _Body = body.AddComponent<Engine::Rigidbody>();
+    _Runtime.Physics().Flush();
+    _Body->Native()->setActivationState(DISABLE_DEACTIVATION);
+    for (int i = 0; i < 50; ++i) Step();  // settle into resting contact
+  }
+  void Step() { _Runtime.Physics().FixedStep(Fleet::Dt); }
+  /// Grows or shrinks the first box a little and lets the world take the new shape.
+  void Reshape() {
+    Engine::BoxCollider& box = *_Boxes.front();
+    box.Size.x = box.Size.x == 1 ? 0.9f : 1;
+    box.MarkShapeDirty();
+    _Runtime.Physics().Flush();
+  }
+
+ private:
+  Engine::Runtime _Runtime;
+  std::vector<Engine::BoxCollider*> _Boxes;
+  Engine::Rigidbody* _Body = nullptr;
+};
+
+void StepSixBoxBody(benchmark::State& state) {
+  SixBoxBody body;
+  for (auto _ : state) body.Step();
+}
+BENCHMARK(StepSixBoxBody);
+
+// One child of the six changes its shape (a panel bent, a part torn off).
+void ReshapeOneOfSixBoxes(benchmark::State& state) {
+  SixBoxBody body;
+  for (auto _ : state) body.Reshape();
+}
+BENCHMARK(ReshapeOneOfSixBoxes);
+
+// The same followed by a step: a rebuilt body finds its contacts again from nothing.
+void ReshapeOneOfSixBoxesAndStep(benchmark::State& state) {
+  SixBoxBody body;
+  for (auto _ : state) {
+    body.Reshape();
+    body.Step();
+  }
+}
+BENCHMARK(ReshapeOneOfSixBoxesAndStep);
+
 const bool Registered = [] {
   ReportRatio("PhysicsStepWheelColliders", "PhysicsStepRaycastVehicles",
               "physics step, 100 chassis: wheel colliders / btRaycastVehicle");
@@ -101,6 +162,8 @@ const bool Registered = [] {
   ReportRatio("OneWheelStep/13", "OneWheelStep/1", "one wheel step: 13 sub-steps / 1");
   ReportRatio("BuildAndDropStack/8000", "BuildAndDropStack/1000",
               "build and drop a stack: 8000 crates / 1000 (8 is linear, 64 quadratic)");
+  ReportRatio("ReshapeOneOfSixBoxes", "StepSixBoxBody", "reshape one child of a six-box body / one step of it");
+  ReportRatio("ReshapeOneOfSixBoxesAndStep", "StepSixBoxBody", "reshape one child and step / step");
   return true;
 }();
 

@@ -159,7 +159,7 @@ glm::vec3 WorldBounds::NearestGround(const VehicleController& vehicle) const {
   const glm::vec3 at = glm::clamp(vehicle.GetTransform().Position(), _Level.Min() + inset, _Level.Max() - inset);
   const glm::vec3 top(at.x, _Level.Max().y + 1, at.z);
   Engine::RaycastHit hit;
-  const Engine::PhysicsWorld& physics = GetScene().GetRuntime().Physics();
+  Engine::PhysicsWorld& physics = GetScene().GetRuntime().Physics();
   if (physics.Raycast(top, -Engine::Up, _Level.Size().y + 2, hit, 0xffffffffu, vehicle.RB())) return hit.Point;
   return top;
 }

@@ -78,20 +78,6 @@ class OwnedHeightfield final : private HeightStorage, public btHeightfieldTerrai
                                   false) {}
 };
 
-// Smooths contacts on the shared edges of triangle meshes so bodies slide over them without
-// bumping. Bullet calls it for objects flagged with a custom material callback.
-bool AdjustInternalEdges(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
-                         const btCollisionObjectWrapper* wrap1, int part1, int index1) {
-  (void)part0;
-  (void)index0;
-  if (wrap1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-    btAdjustInternalEdgeContacts(point, wrap1, wrap0, part1, index1);
-  } else if (wrap0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-    btAdjustInternalEdgeContacts(point, wrap0, wrap1, part0, index0);
-  }
-  return true;
-}
-
 }  // namespace
 
 void Collider::Reflect(FieldVisitor& visitor) {
@@ -114,7 +100,6 @@ std::string Collider::OnLoaded() {
 }
 
 void Collider::OnEnable() {
-  gContactAddedCallback = AdjustInternalEdges;
   if (PhysicsWorld* world = World()) world->AddCollider(*this);
 }
 

@@ -58,6 +58,9 @@ struct BodyState {
   SceneObject* Receiver() const;
   /// The collider behind a compound child index (or the single collider).
   Collider* ColliderAt(int childIndex) const;
+  /// Moves the centre of mass to `localCom` (body object space) and the compound's children
+  /// around it, the object staying where it is; the compound's box follows the children.
+  void ShiftCentreOfMass(const btVector3& localCom);
 };
 
 struct JointState {

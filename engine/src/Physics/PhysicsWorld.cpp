@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <fmt/format.h>
 
 #include "BulletMath.h"
@@ -21,6 +22,20 @@ namespace {
 bool IsFinite(const btVector3& v) { return Engine::IsFinite(ToGlm(v)); }
 
 bool IsFinite(const btTransform& t) { return IsFinite(t.getOrigin()) && Engine::IsFinite(ToGlm(t.getRotation())); }
+
+// Smooths contacts on the shared edges of triangle meshes so bodies slide over them without
+// bumping. Bullet calls it for objects flagged with a custom material callback.
+bool AdjustInternalEdges(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                         const btCollisionObjectWrapper* wrap1, int part1, int index1) {
+  (void)part0;
+  (void)index0;
+  if (wrap1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+    btAdjustInternalEdgeContacts(point, wrap1, wrap0, part1, index1);
+  } else if (wrap0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+    btAdjustInternalEdgeContacts(point, wrap0, wrap1, part0, index0);
+  }
+  return true;
+}
 
 template <class T>
 void EraseValue(std::vector<T*>& list, T* value) {
@@ -47,6 +62,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : _Runtime(runtime), _Internals(std
   pairs->setOverlapFilterCallback(&_Internals->Pairs);
   _Internals->World.setGravity(ToBt(Settings.Gravity));
   _Internals->World.getSolverInfo().m_numIterations = Settings.SolverIterations;
+  gContactAddedCallback = AdjustInternalEdges;  // Bullet's one global hook; every world sets the same
 }
 
 void PhysicsWorld::StepBullet(float dt) {

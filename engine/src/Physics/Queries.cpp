@@ -204,9 +204,9 @@ class ClosestSweep final : public btCollisionWorld::ClosestConvexResultCallback 
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           std::uint32_t layerMask, const Rigidbody* ignore) const {
+                           std::uint32_t layerMask, const Rigidbody* ignore) {
   if (!ValidRay(origin, direction, maxDistance)) return false;
-  const_cast<PhysicsWorld*>(this)->Flush();
+  Flush();
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
   const CastFilter filter{layerMask, ignore, Settings.QueriesHitTriggers};
@@ -225,9 +225,9 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                                 float maxDistance, std::uint32_t layerMask) const {
+                                                 float maxDistance, std::uint32_t layerMask) {
   if (!ValidRay(origin, direction, maxDistance)) return {};
-  const_cast<PhysicsWorld*>(this)->Flush();
+  Flush();
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
   const CastFilter filter{layerMask, nullptr, Settings.QueriesHitTriggers};
@@ -239,9 +239,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
 }
 
 bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                              RaycastHit& hit, std::uint32_t layerMask, const Rigidbody* ignore) const {
+                              RaycastHit& hit, std::uint32_t layerMask, const Rigidbody* ignore) {
   if (!ValidRay(origin, direction, maxDistance) || !std::isfinite(radius) || radius <= 0) return false;
-  const_cast<PhysicsWorld*>(this)->Flush();
+  Flush();
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
   const CastFilter filter{layerMask, ignore, Settings.QueriesHitTriggers};

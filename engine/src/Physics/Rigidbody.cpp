@@ -98,15 +98,11 @@ void Rigidbody::SetMass(float mass) {
 void Rigidbody::ApplyMassProperties() {
   btRigidBody* body = Native();
   if (!body) return;
-  const btCollisionShape* shape = body->getCollisionShape();
+  ApplyInertia();  // before gravity: Bullet scales a body's gravity by its mass
   if (IsKinematic) {
-    body->setMassProps(0, btVector3(0, 0, 0));
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body->setActivationState(DISABLE_DEACTIVATION);
   } else {
-    btVector3 inertia(0, 0, 0);
-    shape->calculateLocalInertia(Mass, inertia);
-    body->setMassProps(Mass, inertia);
     body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
   }
   body->setDamping(0, 0);  // drag is applied by the world in its own form
@@ -117,6 +113,16 @@ void Rigidbody::ApplyMassProperties() {
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body->setGravity(btVector3(0, 0, 0));
   }
+  body->activate(true);
+}
+
+void Rigidbody::ApplyInertia() {
+  btRigidBody* body = Native();
+  if (!body) return;
+  const btCollisionShape* shape = body->getCollisionShape();
+  btVector3 inertia(0, 0, 0);
+  if (!IsKinematic) shape->calculateLocalInertia(Mass, inertia);
+  body->setMassProps(IsKinematic ? 0 : Mass, inertia);
   // Continuous collision for anything that can cross its own smallest size in one step.
   btVector3 lo, hi;
   shape->getAabb(btTransform::getIdentity(), lo, hi);
@@ -125,7 +131,6 @@ void Rigidbody::ApplyMassProperties() {
   body->setCcdMotionThreshold(smallest * 0.5f);
   body->setCcdSweptSphereRadius(smallest * 0.4f);
   body->updateInertiaTensor();
-  body->activate(true);
 }
 
 glm::vec3 Rigidbody::CenterOfMass() const {
@@ -141,23 +146,8 @@ void Rigidbody::SetCenterOfMass(const glm::vec3& local) {
   btRigidBody* body = Native();
   if (!state || !body || !state->Compound) return;
   // Shift the children instead of rebuilding: cheap enough to call every step.
-  const btTransform objectPose = body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -state->LocalCom);
-  state->LocalCom = ToBt(local);
-  const btTransform shift(btQuaternion::getIdentity(), -state->LocalCom);
-  for (int i = 0; i < state->Compound->getNumChildShapes(); ++i) {
-    const btTransform base = i < static_cast<int>(state->Parts.size()) ? state->Parts[i].Base
-                                                                         : btTransform::getIdentity();
-    state->Compound->updateChildTransform(i, shift * base, i + 1 == state->Compound->getNumChildShapes());
-  }
-  const btTransform pose = objectPose * btTransform(btQuaternion::getIdentity(), state->LocalCom);
-  body->setWorldTransform(pose);
-  body->setInterpolationWorldTransform(pose);
-  btVector3 inertia(0, 0, 0);
-  if (!IsKinematic) {
-    state->Compound->calculateLocalInertia(Mass, inertia);
-    body->setMassProps(Mass, inertia);
-    body->updateInertiaTensor();
-  }
+  state->ShiftCentreOfMass(ToBt(local));
+  if (!IsKinematic) ApplyInertia();
 }
 
 void Rigidbody::ResetCenterOfMass() {

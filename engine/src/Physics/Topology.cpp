@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "BulletMath.h"
@@ -26,6 +28,11 @@ btTransform Relative(const Transform& root, const Transform& part) {
 }
 
 btTransform Offset(const btVector3& v) { return btTransform(btQuaternion::getIdentity(), v); }
+
+// Where a collider's shape sits relative to its body's object, before the centre-of-mass shift.
+btTransform PartBase(const Transform& root, const Collider& collider, const glm::vec3& scale) {
+  return Relative(root, collider.GetTransform()) * Offset(ToBt(collider.ShapeOrigin(scale) + collider.Center * scale));
+}
 
 // Volume-weighted centre of the parts' boxes: close enough for the shapes vehicles are made of.
 btVector3 ComputeCentreOfMass(const BodyState& state) {
@@ -109,19 +116,40 @@ void PhysicsWorld::RebuildTopology() {
   }
 }
 
+// Whether the body's colliders are the ones its compound was built from, and if so whether any
+// of their shapes must be made again.
+PhysicsWorld::PartsChange PhysicsWorld::CompareParts(const BodyState& state) {
+  if (state.Members.size() != state.Parts.size()) return PartsChange::Members;
+  PartsChange change = PartsChange::None;
+  for (std::size_t i = 0; i < state.Members.size(); ++i) {
+    const Collider* collider = state.Members[i];
+    if (state.Parts[i].Source != collider) return PartsChange::Members;
+    if (collider->ShapeOutdated()) change = PartsChange::Shapes;
+  }
+  return change;
+}
+
+void BodyState::ShiftCentreOfMass(const btVector3& localCom) {
+  btRigidBody* body = RigidBody();
+  const btTransform objectPose = body->getWorldTransform() * Offset(-LocalCom);
+  LocalCom = localCom;
+  const int count = Compound->getNumChildShapes();
+  for (int i = 0; i < count; ++i) {
+    const btTransform base = i < static_cast<int>(Parts.size()) ? Parts[i].Base : btTransform::getIdentity();
+    Compound->updateChildTransform(i, Offset(-LocalCom) * base, i + 1 == count);
+  }
+  const btTransform pose = objectPose * Offset(LocalCom);
+  body->setWorldTransform(pose);
+  body->setInterpolationWorldTransform(pose);
+}
+
 void PhysicsWorld::BuildBody(BodyState& state) {
   PhysicsInternals& in = *_Internals;
-  // Rebuilding a body that did not change would drop its contacts and warm start.
-  auto partsChanged = [&] {
-    std::size_t index = 0;
-    for (const Collider* collider : state.Members) {
-      if (index >= state.Parts.size() || state.Parts[index].Source != collider || collider->ShapeOutdated()) return true;
-      ++index;
-    }
-    return index != state.Parts.size();
-  };
-  if (state.InWorld && !partsChanged()) return;
+  // Taking a body out of the world drops its contacts and warm start, and wakes it; a new shape
+  // for one of its colliders is swapped into its compound instead.
   if (state.InWorld) {
+    const PartsChange change = CompareParts(state);
+    if (change == PartsChange::None || (change == PartsChange::Shapes && ReshapeParts(state))) return;
     in.World.removeRigidBody(state.RigidBody());
     state.InWorld = false;
   }
@@ -162,11 +190,40 @@ void PhysicsWorld::CollectParts(BodyState& state) {
       continue;
     }
     collider->ShapeBuilt();
-    const btTransform base = Relative(root, collider->GetTransform()) *
-                             Offset(ToBt(collider->ShapeOrigin(scale) + collider->Center * scale));
+    const btTransform base = PartBase(root, *collider, scale);
     state.Parts.push_back({collider, base});
     state.Shapes.push_back(std::move(shape));
   }
+}
+
+bool PhysicsWorld::ReshapeParts(BodyState& state) {
+  // Every new shape is made first: one that cannot go in place leaves the body untouched for a
+  // full rebuild, which says what is wrong with it.
+  std::vector<std::pair<std::size_t, std::unique_ptr<btCollisionShape>>> made;
+  for (std::size_t i = 0; i < state.Parts.size(); ++i) {
+    Collider& collider = *state.Parts[i].Source;
+    if (!collider.ShapeOutdated()) continue;
+    if (!collider.CheckShape()) return false;
+    std::unique_ptr<btCollisionShape> shape = collider.MakeShape(collider.GetTransform().LossyScale());
+    // Bullet keeps a collision algorithm per child chosen by its shape type.
+    if (shape->getShapeType() != state.Shapes[i]->getShapeType()) return false;
+    made.emplace_back(i, std::move(shape));
+  }
+  const Transform& root = state.Body->GetTransform();
+  btCompoundShapeChild* children = state.Compound->getChildList();
+  for (auto& [i, shape] : made) {
+    Collider& collider = *state.Parts[i].Source;
+    state.Parts[i].Base = PartBase(root, collider, collider.GetTransform().LossyScale());
+    children[i].m_childShape = shape.get();
+    children[i].m_childMargin = shape->getMargin();
+    state.Shapes[i] = std::move(shape);
+    collider.ShapeBuilt();
+  }
+  Rigidbody& body = *state.Body;
+  state.ShiftCentreOfMass(body._CenterOfMassSet ? ToBt(body._CenterOfMass) : ComputeCentreOfMass(state));
+  body.ApplyInertia();
+  _Internals->World.updateSingleAabb(state.RigidBody());
+  return true;
 }
 
 void PhysicsWorld::PlaceBody(BodyState& state) {

@@ -338,3 +338,78 @@ TEST_F(PhysicsWorldTest, PastALimitTheExcessIsLeftOutWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Panels {
+  SceneObject* Object = nullptr;
+  Rigidbody* Body = nullptr;
+  BoxCollider* First = nullptr;
+};
+
+// A body of six unit boxes, three by two, the first `firstWidth` wide: a car's panels.
+class ReshapeTest : public PhysicsWorldTest {
+ protected:
+  Panels MakePanels(const glm::vec3& position, float firstWidth = 1) {
+    Panels panels;
+    panels.Object = &GetScene().CreateObject("Panels");
+    panels.Object->GetTransform().SetPosition(position);
+    for (int i = 0; i < 6; ++i) {
+      SceneObject& part = GetScene().CreateObject("Panel", &panels.Object->GetTransform());
+      part.GetTransform().SetLocalPosition({static_cast<float>(i % 3) - 1, 0, static_cast<float>(i / 3) - 0.5f});
+      auto* box = part.AddComponent<BoxCollider>();
+      if (i == 0) panels.First = box;
+    }
+    panels.First->Size.x = firstWidth;
+    panels.Body = panels.Object->AddComponent<Rigidbody>();
+    panels.Body->SetMass(100);
+    return panels;
+  }
+};
+
+TEST_F(ReshapeTest, AReshapedChildLeavesItsBodyInTheWorldAsleepOnItsContact) {
+  Floor();
+  const Panels panels = MakePanels({0, 0.5f, 0});
+  auto* reports = panels.Object->AddComponent<ReportCounter>();
+  RunSeconds(0.5f);
+  panels.Body->Sleep();
+  RunFrames(1);
+  ASSERT_TRUE(panels.Body->IsSleeping());
+  ASSERT_EQ(reports->Begins, 1);
+  const int proxy = panels.Body->Native()->getBroadphaseHandle()->getUid();
+  panels.First->Size.z = 0.9f;  // the outer panel bent in by 5 cm on each side
+  panels.First->MarkShapeDirty();
+  RunFrames(1);
+  EXPECT_TRUE(panels.Body->IsSleeping());
+  EXPECT_EQ(panels.Body->Native()->getBroadphaseHandle()->getUid(), proxy)
+      << "the body stayed in the world, and its pairs and contacts with it";
+  EXPECT_EQ(reports->Begins, 1);
+  EXPECT_EQ(reports->Ends, 0);
+  RaycastHit hit;
+  ASSERT_TRUE(World().Raycast({-1, 5, -0.02f}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.HitCollider->GetSceneObject().Name, "Floor") << "the bent panel no longer covers its old edge";
+}
+
+TEST_F(ReshapeTest, AReshapedChildKeepsItsBodyMovingWithTheMassOfTheNewShape) {
+  const Panels panels = MakePanels({0, 5, 0});
+  const Panels twin = MakePanels({20, 5, 0}, 1.6f);  // built with the new shape from the start
+  panels.Body->UseGravity = twin.Body->UseGravity = false;
+  panels.Body->SetVelocity({3, 0, 1});
+  panels.Body->SetAngularVelocity({0, 2, 0});
+  RunFrames(1);
+  const glm::vec3 velocity = panels.Body->Velocity();
+  const glm::vec3 spin = panels.Body->AngularVelocity();
+  const glm::vec3 position = panels.Object->GetTransform().Position();
+  panels.First->Size.x = 1.6f;
+  panels.First->MarkShapeDirty();
+  World().Flush();
+  EXPECT_EQ(panels.Body->Velocity(), velocity);
+  EXPECT_EQ(panels.Body->AngularVelocity(), spin);
+  EXPECT_LT(glm::length(panels.Object->GetTransform().Position() - position), 1e-5f) << "the object stays put";
+  EXPECT_LT(glm::length(panels.Body->CenterOfMass() - twin.Body->CenterOfMass()), 1e-5f);
+  const glm::vec3 inertia = panels.Body->InertiaTensor();
+  const glm::vec3 expected = twin.Body->InertiaTensor();
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(inertia[axis], expected[axis], 1e-3f * expected[axis]) << axis;
+}
+
+}  // namespace

@@ -42,15 +42,16 @@ class PhysicsWorld final : public System {
   void DeliverReports() override;
 
   /// Closest hit along a ray against colliders whose object layer is in `layerMask`; colliders of
-  /// `ignore` (a vehicle's own body) are skipped. A zero or non-finite ray hits nothing.
+  /// `ignore` (a vehicle's own body) are skipped. A zero or non-finite ray hits nothing. Queries
+  /// flush pending registrations first, so what was added this frame is hit.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-               std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr) const;
+               std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr);
   /// Every hit along the ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                     std::uint32_t layerMask = 0xffffffffu) const;
+                                     std::uint32_t layerMask = 0xffffffffu);
   /// Closest hit of a sphere swept along a ray.
   bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                  RaycastHit& hit, std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr) const;
+                  RaycastHit& hit, std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr);
 
   std::size_t BodyCount() const;
   /// A hash of every body's pose and velocities, bit for bit, in creation order: two runs that
@@ -76,9 +77,14 @@ class PhysicsWorld final : public System {
  private:
   friend class Rigidbody;
   friend class Collider;
+  enum class PartsChange { None, Shapes, Members };
   void RebuildTopology();
+  static PartsChange CompareParts(const BodyState& state);
   void BuildBody(BodyState& state);
   void CollectParts(BodyState& state);
+  /// Swaps the outdated shapes of a body's colliders into its compound in place; false (nothing
+  /// changed) when one cannot be swapped so.
+  bool ReshapeParts(BodyState& state);
   void PlaceBody(BodyState& state);
   void BuildSingle(BodyState& state);
   void DestroyState(BodyState& state);

@@ -84,6 +84,8 @@ class Rigidbody final : public Component {
   btRigidBody* Built() const;
   bool Finite(const glm::vec3& v, const char* what) const;
   void ApplyMassProperties();
+  /// Mass, inertia and continuous-collision sizes from the current compound; leaves sleep alone.
+  void ApplyInertia();
 
   glm::vec3 _CenterOfMass{0};
   bool _CenterOfMassSet = false;  // an explicit centre replaces the one from the colliders
