@@ -11,7 +11,6 @@
 #include "Engine/Core/Rotation.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
-#include "Engine/Physics/WheelCollider.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
@@ -147,8 +146,7 @@ void WorldBounds::ResetToSafePlace(Watched& watched) const {
   const glm::vec3 from = body.Position();
   body.SetPosition(watched.HasSafePlace ? watched.SafePosition : NearestGround(vehicle));
   if (watched.HasSafePlace) body.SetRotation(watched.SafeRotation);
-  vehicle.ResetVehicle();
-  for (Engine::WheelCollider* wheel : vehicle.GetComponentsInChildren<Engine::WheelCollider>()) wheel->StopSpin();
+  vehicle.ResetVehicle();  // stops every wheel's spin too
   Engine::Log::Info("[{}] left the world at ({:.0f}, {:.0f}, {:.0f}); back at its last safe place",
                     vehicle.GetSceneObject().Name, from.x, from.y, from.z);
 }
