@@ -88,10 +88,7 @@ void Collider::Reflect(FieldVisitor& visitor) {
   visitor.Visit("Bounciness", Bounciness);
 }
 
-PhysicsWorld* Collider::World() const {
-  Runtime* runtime = Runtime::Current();
-  return runtime ? &runtime->Physics() : nullptr;
-}
+PhysicsWorld* Collider::World() const { return GetScene().Physics(); }
 
 std::string Collider::OnLoaded() {
   // The reader says it, naming the file; enabling and building stay quiet about it then.

@@ -71,20 +71,20 @@ void Joint::Reflect(FieldVisitor& visitor) {
 Rigidbody* Joint::Body() const { return GetComponent<Rigidbody>(); }
 
 void Joint::OnEnable() {
-  if (Runtime* runtime = Runtime::Current()) runtime->Physics().AddJoint(*this);
+  if (PhysicsWorld* world = GetScene().Physics()) world->AddJoint(*this);
 }
 
 void Joint::OnDisable() {
-  if (Runtime* runtime = Runtime::Current()) runtime->Physics().RemoveJoint(*this);
+  if (PhysicsWorld* world = GetScene().Physics()) world->RemoveJoint(*this);
 }
 
 void Joint::OnDestroy() {}
 
 void Joint::Rebuild() {
   if (!IsActiveAndEnabled() || _Broken) return;
-  if (Runtime* runtime = Runtime::Current()) {
-    runtime->Physics().RemoveJoint(*this);
-    runtime->Physics().AddJoint(*this);
+  if (PhysicsWorld* world = GetScene().Physics()) {
+    world->RemoveJoint(*this);
+    world->AddJoint(*this);
   }
 }
 
@@ -244,9 +244,9 @@ void PhysicsWorld::ApplyJointSprings() {
 }
 
 float HingeJoint::Angle() const {
-  Runtime* runtime = Runtime::Current();
-  if (!runtime) return 0;
-  for (const auto& state : runtime->Physics().Internals().Joints) {
+  PhysicsWorld* world = GetScene().Physics();
+  if (!world) return 0;
+  for (const auto& state : world->Internals().Joints) {
     if (state->Source == this) return glm::degrees(static_cast<btHingeConstraint*>(state->Native.get())->getHingeAngle());
   }
   return 0;

@@ -20,10 +20,7 @@ void Rigidbody::Reflect(FieldVisitor& visitor) {
   visitor.Visit("IsKinematic", IsKinematic);
 }
 
-PhysicsWorld* Rigidbody::World() const {
-  Runtime* runtime = Runtime::Current();
-  return runtime ? &runtime->Physics() : nullptr;
-}
+PhysicsWorld* Rigidbody::World() const { return GetScene().Physics(); }
 
 void Rigidbody::OnEnable() {
   if (!(Mass > 0) || !std::isfinite(Mass)) {

@@ -137,11 +137,11 @@ void WheelCollider::OnEnable() {
   _Body.Reset();
   _ReportedBadSetup = false;
   RecountSiblings();
-  GetScene().GetRuntime().Physics().AddWheel(*this);
+  if (PhysicsWorld* world = GetScene().Physics()) world->AddWheel(*this);
 }
 
 void WheelCollider::OnDisable() {
-  GetScene().GetRuntime().Physics().RemoveWheel(*this);
+  if (PhysicsWorld* world = GetScene().Physics()) world->RemoveWheel(*this);
   RecountSiblings();
   LoseContact();
   _AngularVelocity = 0;

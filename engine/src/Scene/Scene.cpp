@@ -40,6 +40,8 @@ void LimitNotice::Say(const char* field, int limit, std::string_view consequence
 
 Scene::Scene(Runtime& runtime, bool live) : _Runtime(runtime), _Live(live) {}
 
+PhysicsWorld* Scene::Physics() const { return _Live ? &_Runtime.Physics() : nullptr; }
+
 bool Scene::HasRoomForObjects() {
   const int limit = std::max(Limits.MaxObjects, 1);
   const bool room = !_Live || _Objects.size() < static_cast<std::size_t>(limit);

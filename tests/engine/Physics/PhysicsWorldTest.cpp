@@ -172,6 +172,22 @@ TEST_F(PhysicsWorldTest, AJointWithinItsLimitHolds) {
   EXPECT_NEAR(weight.GetTransform().Position().y, 9.0f, 0.05f);
 }
 
+// A second runtime (a tool's, a test's) becomes the current one while the first lives on.
+TEST_F(PhysicsWorldTest, BodiesCollidersAndJointsJoinTheWorldOfTheirOwnScene) {
+  Runtime other;
+  Floor();
+  SceneObject& anchor = Box("Anchor", {0, 10, 0}, {0.5f, 0.5f, 0.5f}, 1);
+  BodyOf(anchor).IsKinematic = true;
+  SceneObject& weight = Box("Weight", {0, 9, 0}, {0.5f, 0.5f, 0.5f}, 10);
+  weight.AddComponent<HingeJoint>()->ConnectedBody.Reset(&BodyOf(anchor));
+  World().Flush();
+  other.Physics().Flush();
+  EXPECT_EQ(World().BodyCount(), 2u);
+  EXPECT_EQ(other.Physics().BodyCount(), 0u);
+  RunSeconds(0.5f);
+  EXPECT_NEAR(weight.GetTransform().Position().y, 9.0f, 0.05f);  // the hinge holds it
+}
+
 TEST_F(PhysicsWorldTest, AFastBodyDoesNotPassThroughAThinWall) {
   Box("Wall", {0, 1, 20}, {10, 4, 0.3f}, 0);
   SceneObject& bullet = Box("Bullet", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, 5);

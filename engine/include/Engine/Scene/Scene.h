@@ -14,6 +14,7 @@
 
 namespace Engine {
 
+class PhysicsWorld;
 class Runtime;
 
 /// How much one scene may hold before a run slows to a crawl or grows to gigabytes. Over a
@@ -73,6 +74,9 @@ class Scene {
 
   Runtime& GetRuntime() const { return _Runtime; }
   bool IsLive() const { return _Live; }
+  /// The physics world this scene's bodies, colliders, joints and wheels live in; null for a
+  /// template scene, whose components never reach a world.
+  PhysicsWorld* Physics() const;
 
   /// This scene's limits: the runtime's settings, raised by the scene file being loaded.
   SceneLimits Limits;
