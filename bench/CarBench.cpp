@@ -1,5 +1,6 @@
-// Cars: 100 sports cars driven by an input timeline, against the 100-chassis raycast-vehicle
-// baseline, and the share of the step that is the car logic itself.
+// Cars: fleets of 100 and 225 sports cars driven by an input timeline, against the same cars on
+// Bullet's raycast vehicle and the box-chassis baseline, and the share of the step that is the
+// car logic itself.
 
 #include <memory>
 #include <string>
@@ -9,11 +10,13 @@
 #include <fmt/format.h>
 
 #include "BenchChassis.h"
+#include "CarBaseline.h"
 #include "BenchMain.h"
 #include "Engine/Data/Asset.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputTimeline.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Registration.h"
@@ -24,10 +27,8 @@
 namespace TorvanBench {
 namespace {
 
-constexpr int CarCount = 100;
-
-// Throttle for 3 s, brake for 2 s, weaving all the while, over and over: every phase of the
-// car's step runs and the fleet never leaves the ground.
+// DriveCycle as a timeline: every phase of the car's step runs and the fleet never leaves the
+// ground.
 std::string Timeline() {
   std::string events;
   for (int cycle = 0; cycle < 2000; ++cycle) {
@@ -42,27 +43,24 @@ std::string Timeline() {
 
 class CarFleet {
  public:
-  CarFleet() {
+  explicit CarFleet(int count) {
     Torvan::RegisterGameTypes();
     Engine::RuntimeSettings settings;
     settings.ContentRoot = TORVAN_CONTENT_DIR;
     _Runtime = std::make_unique<Engine::Runtime>(settings);
     Engine::Scene& scene = _Runtime->GetScene();
     scene.CreateObject("Ground detection").AddComponent<Torvan::GroundDetection>();
-    for (int x = -1; x <= 1; ++x) {
-      for (int z = -1; z <= 2; ++z) {  // 100 m tiles: one huge box would cost ray precision
-        Engine::SceneObject& tile = scene.CreateObject("Ground");
-        tile.GetTransform().SetPosition({100.0f * x, -0.5f, 100.0f * z});
-        tile.AddComponent<Engine::BoxCollider>()->Size = {100, 1, 100};
-      }
+    for (const glm::vec3& centre : GroundTiles()) {
+      Engine::SceneObject& tile = scene.CreateObject("Ground");
+      tile.GetTransform().SetPosition(centre);
+      tile.AddComponent<Engine::BoxCollider>()->Size = {GroundTileSize, 1, GroundTileSize};
     }
     auto* sports = _Runtime->Assets().Load<Engine::Template>("templates/cars/sports");
     std::string error;
     _Timeline.Parse(Timeline(), "bench timeline", error);
     _Runtime->GetInput().AddSource(_Timeline);
-    for (int i = 0; i < CarCount; ++i) {
-      const glm::vec3 start{-45.0f + 10.0f * (i % 10), 0.3f, -60.0f + 12.0f * (i / 10)};
-      Engine::SceneObject* car = scene.Instantiate(*sports->Root(), start, glm::quat(1, 0, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      Engine::SceneObject* car = scene.Instantiate(*sports->Root(), CarStart(i, count), glm::quat(1, 0, 0, 0));
       auto* controller = car->GetComponent<Torvan::CarController>();
       controller->SetCarControl(car->AddComponent<TorvanApp::TimelineDriver>());
       _Cars.push_back(controller);
@@ -87,28 +85,50 @@ class CarFleet {
   int _Steps = 0;
 };
 
+int Count(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
 void CarsWholeStep(benchmark::State& state) {
-  CarFleet fleet;
+  CarFleet fleet(Count(state));
   for (auto _ : state) fleet.Step();
 }
-BENCHMARK(CarsWholeStep);
+BENCHMARK(CarsWholeStep)->Arg(100)->Arg(225);
 
 void CarsLogicOnly(benchmark::State& state) {
-  CarFleet fleet;
+  CarFleet fleet(Count(state));
   for (auto _ : state) fleet.StepCarLogicOnly();
 }
-BENCHMARK(CarsLogicOnly);
+BENCHMARK(CarsLogicOnly)->Arg(100)->Arg(225);
 
-void ChassisRaycastVehicles(benchmark::State& state) {
-  RaycastVehicleFleet fleet(CarCount);
+// The same cars on Bullet's raycast vehicle, with the engine world's sub-steps and with one.
+void SportsCarsRaycastVehicles(benchmark::State& state) {
+  RaycastCarFleet fleet(Count(state), "templates/cars/sports", Engine::PhysicsSettings{}.Substeps);
   for (auto _ : state) fleet.Step();
 }
-BENCHMARK(ChassisRaycastVehicles);
+BENCHMARK(SportsCarsRaycastVehicles)->Arg(100)->Arg(225);
+void SportsCarsRaycastVehiclesOneSubstep(benchmark::State& state) {
+  RaycastCarFleet fleet(Count(state), "templates/cars/sports", 1);
+  for (auto _ : state) fleet.Step();
+}
+BENCHMARK(SportsCarsRaycastVehiclesOneSubstep)->Arg(100)->Arg(225);
+
+void ChassisRaycastVehicles(benchmark::State& state) {
+  RaycastVehicleFleet fleet(Count(state));
+  for (auto _ : state) fleet.Step();
+}
+BENCHMARK(ChassisRaycastVehicles)->Arg(100)->Arg(225);
 
 const bool Registered = [] {
-  ReportRatio("CarsWholeStep", "ChassisRaycastVehicles",
-              "physics step, 100 sports cars (car logic, wheels, physics) / 100 btRaycastVehicle chassis");
-  ReportRatio("CarsLogicOnly", "CarsWholeStep", "share of the cars' step that is car and wheel logic");
+  for (const char* n : {"100", "225"}) {
+    const std::string count = n;
+    const auto name = [&](const char* benchmark) { return std::string(benchmark) + "/" + count; };
+    ReportRatio(name("CarsWholeStep"), name("SportsCarsRaycastVehicles"),
+                count + " sports cars (car logic, wheels, physics) / the same on btRaycastVehicle");
+    ReportRatio(name("CarsWholeStep"), name("SportsCarsRaycastVehiclesOneSubstep"),
+                count + " sports cars / the same on btRaycastVehicle at 1 Bullet sub-step");
+    ReportRatio(name("CarsWholeStep"), name("ChassisRaycastVehicles"),
+                count + " sports cars / " + count + " btRaycastVehicle box chassis");
+    ReportRatio(name("CarsLogicOnly"), name("CarsWholeStep"), count + " cars: share of the step that is car logic");
+  }
   return true;
 }();
 
