@@ -69,7 +69,8 @@ class CarFleet {
   }
   ~CarFleet() { _Runtime->GetInput().RemoveSource(_Timeline); }
 
-  void Step() {
+  // Kept out of line so a profile can collect just the steps.
+  [[gnu::noinline]] void Step() {
     // Input is read at frame starts; a bare fixed step needs the clock the timeline follows.
     Engine::Time clock = _Runtime->GetTime();
     clock.GameTime = static_cast<float>(++_Steps) * 0.02f;

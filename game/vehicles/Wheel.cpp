@@ -136,7 +136,6 @@ void Wheel::ReadPose() {
 
 void Wheel::OnPhysicsStep() {
   if (!_Vehicle || !_WheelCollider) return;
-  ReadPose();
   Engine::WheelHit hit;
   if (_WheelCollider->GetGroundHit(hit)) {
     StepGrounded(hit);
@@ -182,8 +181,11 @@ void Wheel::StepGrounded(const Engine::WheelHit& hit) {
 }
 
 void Wheel::UpdateSuspension() {
+  // From the compression itself: the visible pose is only worked out for frames that draw it.
+  const Engine::WheelCollider& collider = *_WheelCollider;
+  const float localY = collider.Center.y - (collider.SuspensionDistance - collider.Compression());
   _PrevSuspensionPos = _SuspensionPos;
-  _SuspensionPos = SuspensionPosition(_LocalPosition.y, _WheelCollider->Center.y, _WheelCollider->SuspensionDistance);
+  _SuspensionPos = SuspensionPosition(localY, collider.Center.y, collider.SuspensionDistance);
   _SuspensionPosDiff = _SuspensionPos - _PrevSuspensionPos;
 }
 

@@ -98,6 +98,8 @@ class WheelCollider final : public Component {
 
   float Rpm() const;                 ///< spin, revolutions per minute, positive rolling forward
   bool IsGrounded() const { return _Grounded; }
+  /// m the suspension is compressed as of the last step: 0 fully extended .. SuspensionDistance.
+  float Compression() const { return _Compression; }
   /// The last step's contact; false in the air.
   bool GetGroundHit(WheelHit& hit) const;
   /// Where the visible wheel goes: suspension-compressed position, steered and spun.
