@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Rotation.h"
@@ -116,8 +115,10 @@ void Transform::Translate(const glm::vec3& offset, bool worldSpace) {
 
 glm::mat4 Transform::LocalToWorld() const {
   if (_Stale & StaleMatrix) {
-    const glm::mat4 local = glm::translate(glm::mat4(1), _LocalPosition) * glm::mat4_cast(_LocalRotation) *
-                            glm::scale(glm::mat4(1), _LocalScale);
+    // translate × rotate × scale written out by columns: the same values without two matrix products.
+    const glm::mat3 r = glm::mat3_cast(_LocalRotation);
+    const glm::mat4 local(glm::vec4(r[0] * _LocalScale.x, 0), glm::vec4(r[1] * _LocalScale.y, 0),
+                          glm::vec4(r[2] * _LocalScale.z, 0), glm::vec4(_LocalPosition, 1));
     _WorldMatrix = _Parent ? _Parent->LocalToWorld() * local : local;
     _Stale &= ~StaleMatrix;
   }

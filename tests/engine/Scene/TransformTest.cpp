@@ -35,12 +35,19 @@ WalkedPose Walk(const Transform& t) {
   return pose;
 }
 
+glm::vec3 WalkPoint(const Transform& t, glm::vec3 point) {
+  for (const Transform* p = &t; p; p = p->Parent()) point = p->LocalPosition() + p->LocalRotation() * (p->LocalScale() * point);
+  return point;
+}
+
 void ExpectWorldPoseIsCurrent(const Transform& t) {
   const WalkedPose walked = Walk(t);
   ExpectNear(t.Position(), walked.Position);
   EXPECT_LT(Angle(t.Rotation(), walked.Rotation), 1e-2f);
   ExpectNear(t.LossyScale(), walked.Scale);
   ExpectNear(glm::vec3(t.LocalToWorld()[3]), walked.Position);
+  const glm::vec3 point(1, -2, 3);  // off every axis: rotation and scale columns both count
+  ExpectNear(glm::vec3(t.LocalToWorld() * glm::vec4(point, 1)), WalkPoint(t, point));
 }
 
 class TransformTest : public TorvanTest::SceneTest {};
