@@ -123,6 +123,15 @@ struct Registry {
   }
 };
 
+/// What lies under one vehicle, gathered from the broadphase once per step for all of its
+/// wheels' ground probes. Valid only while the wheels step and nothing enters or leaves the world.
+struct ProbeRegion {
+  const Rigidbody* Owner = nullptr;  // the body whose wheels it serves; null when there is none
+  btVector3 Min{0, 0, 0};
+  btVector3 Max{0, 0, 0};
+  std::vector<btBroadphaseProxy*> Proxies;  // reused from vehicle to vehicle
+};
+
 struct PhysicsInternals {
   btDefaultCollisionConfiguration Configuration;
   btCollisionDispatcher Dispatcher{&Configuration};
@@ -133,6 +142,7 @@ struct PhysicsInternals {
   Registry<Rigidbody> Bodies;
   Registry<Collider> Colliders;
   std::vector<WheelCollider*> Wheels;
+  ProbeRegion Region;
   std::vector<std::unique_ptr<JointState>> Joints;
   std::vector<Joint*> PendingJoints;  // enabled, constraint not built yet
   std::vector<std::unique_ptr<BodyState>> States;

@@ -230,6 +230,8 @@ void PhysicsWorld::DropDeadStates() {
 // ---- the step ----
 
 void PhysicsWorld::Flush() {
+  // The proxies a probe region holds may be about to leave the world.
+  if (_Internals->HasDead || _Internals->TopologyDirty) _Internals->Region.Owner = nullptr;
   _Internals->Bodies.Close();
   _Internals->Colliders.Close();
   if (_Internals->HasDead) DropDeadStates();
@@ -250,8 +252,7 @@ void PhysicsWorld::FixedStep(float dt) {
   Flush();
   SyncIn(dt);
   ApplyJointSprings();
-  // By index: a wheel's step may disable a wheel (a part torn off) and shrink the list.
-  for (std::size_t i = 0; i < in.Wheels.size(); ++i) in.Wheels[i]->Simulate(dt);
+  SimulateWheels(dt);
   StepBullet(dt);
   CheckPairLimit();
   SyncOut();

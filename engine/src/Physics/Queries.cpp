@@ -154,6 +154,28 @@ class SegmentRay final : public btBroadphaseRayCallback {
   ClosestRay& _Others;
 };
 
+// Inside the probe region of the vehicle whose wheels are stepping, its gathered proxies stand in
+// for the broadphase walk: the same objects reach the callback, found once for all the wheels.
+void WalkRay(PhysicsInternals& in, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback) {
+  btVector3 low = from, high = from;
+  low.setMin(to);
+  high.setMax(to);
+  const ProbeRegion& region = in.Region;
+  const auto inside = [&] {
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!(low[axis] >= region.Min[axis] && high[axis] <= region.Max[axis])) return false;
+    }
+    return true;
+  };
+  if (!region.Owner || !inside()) {
+    in.World.getBroadphase()->rayTest(from, to, callback);
+    return;
+  }
+  for (btBroadphaseProxy* proxy : region.Proxies) {
+    if (TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) callback.process(proxy);
+  }
+}
+
 class AllRay final : public btCollisionWorld::RayResultCallback {
  public:
   AllRay(const btVector3& from, const btVector3& to, const CastFilter& filter, float length)
@@ -212,7 +234,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const CastFilter filter{layerMask, ignore, Settings.QueriesHitTriggers};
   ClosestRay callback(from, to, filter);
   SegmentRay segment(from, to, filter, callback);
-  _Internals->World.getBroadphase()->rayTest(from, to, segment);
+  WalkRay(*_Internals, from, to, segment);
   if (segment.Box && (!callback.hasHit() || segment.BoxFraction < callback.m_closestHitFraction)) {
     FillHit(hit, segment.Box, segment.BoxCollider_, from.lerp(to, segment.BoxFraction), segment.BoxNormal,
             segment.BoxFraction * maxDistance, -1);

@@ -312,6 +312,20 @@ void WheelCollider::Simulate(float dt) {
   _SpinAngle = std::remainder(_SpinAngle + _AngularVelocity * dt, TwoPi);
 }
 
+bool WheelCollider::ProbeBounds(glm::vec3& min, glm::vec3& max) const {
+  const glm::mat4 toWorld = GetTransform().LocalToWorld();
+  const glm::vec3 up(toWorld[1]);
+  const float upLength = glm::length(up);
+  const float reach = SuspensionDistance + Radius;
+  if (!(upLength > 1e-6f) || !std::isfinite(upLength + reach)) return false;
+  const glm::vec3 top(toWorld * glm::vec4(Center, 1));
+  const glm::vec3 bottom = top - up / upLength * reach;
+  const glm::vec3 grow(std::abs(Radius));
+  min = glm::min(top, bottom) - grow;
+  max = glm::max(top, bottom) + grow;
+  return IsFinite(min) && IsFinite(max);
+}
+
 bool WheelCollider::ReadContact(Rigidbody& body, Contact& contact) {
   const glm::mat4 toWorld = GetTransform().LocalToWorld();
   const glm::vec3 up(toWorld[1]);

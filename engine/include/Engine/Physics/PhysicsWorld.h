@@ -29,6 +29,9 @@ struct PhysicsSettings {
   /// Bullet sub-steps per fixed step, 1..8. Three keep a free fall within 1 % of g t²/2 at the
   /// default 0.02 s step; wheel and game forces hold over the whole fixed step.
   int Substeps = 3;
+  /// Whether a vehicle's wheels share one broadphase query for their ground probes. Off, each
+  /// probe walks the broadphase itself: the same hits, for checking and measuring.
+  bool ShareWheelProbes = true;
 };
 
 class PhysicsWorld final : public System {
@@ -101,6 +104,9 @@ class PhysicsWorld final : public System {
   void GatherContacts();
   void AccumulateImpulses();
   void StepBullet(float dt);
+  void SimulateWheels(float dt);
+  /// Gathers the probe region of the wheels from `first` on that share its body.
+  void GatherProbeRegion(std::size_t first);
 
   Runtime& _Runtime;
   std::unique_ptr<PhysicsInternals> _Internals;

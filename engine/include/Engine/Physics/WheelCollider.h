@@ -113,6 +113,9 @@ class WheelCollider final : public Component {
 
   /// One fixed step: suspension, tyre forces onto the body, spin. Called by the physics world.
   void Simulate(float dt);
+  /// World box the ground probe reaches into from the current pose, grown by Radius; false for a
+  /// pose that is not sound. The world gathers what lies under a vehicle once for all its wheels.
+  bool ProbeBounds(glm::vec3& min, glm::vec3& max) const;
 
  private:
   struct Contact;
