@@ -149,6 +149,20 @@ void CarController::TryConnectDisconnectTrailer() {}
 
 // ---- driver ----
 
+ICarControl* CarController::CarControl() const {
+  const Engine::Object* target = _CarControl.GetObject();
+  if (target != _CarControlCastFor) {
+    _CarControlCastFor = target;
+    _CarControlCast = _CarControl.Get();
+  }
+  return target ? _CarControlCast : nullptr;
+}
+
+void CarController::SetCarControl(ICarControl* driver) {
+  _CarControl = driver;
+  _CarControlCastFor = nullptr;  // a new driver may live where a destroyed one did
+}
+
 CarController::DriverInput CarController::ReadDriver(bool report) const {
   DriverInput input;
   const ICarControl* driver = CarControl();

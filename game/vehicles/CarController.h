@@ -78,9 +78,9 @@ class CarController : public VehicleController {
 
   // ---- driver ----
   /// The driver; absent once its component is destroyed (the car then coasts).
-  ICarControl* CarControl() const { return _CarControl.Get(); }
+  ICarControl* CarControl() const;
   /// Installs `driver` (nullptr: none). Drivers that are not components cannot be held.
-  void SetCarControl(ICarControl* driver) { _CarControl = driver; }
+  void SetCarControl(ICarControl* driver);
   /// While true every driver input reads as 0 (throttle, brake, hand brake, boost, steering).
   bool BlockControl() const { return _BlockControl; }
   void SetBlockControl(bool block) { _BlockControl = block; }
@@ -236,6 +236,9 @@ class CarController : public VehicleController {
   float YawRate() const;
 
   Engine::Handle<ICarControl> _CarControl;
+  // The driver's interface, cast once per driver rather than on each of the step's reads.
+  mutable const Engine::Object* _CarControlCastFor = nullptr;
+  mutable ICarControl* _CarControlCast = nullptr;
   bool _BlockControl = false;
   DriverInput _Input;  // this step's sample
   mutable bool _ReportedBadInput = false;
