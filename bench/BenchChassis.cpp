@@ -1,6 +1,7 @@
 #include "BenchChassis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Engine/Physics/Collider.h"
@@ -19,8 +20,10 @@ const btVector3 CornerSigns[] = {{-1, 1, 1}, {1, 1, 1}, {-1, 1, -1}, {1, 1, -1}}
 
 }  // namespace
 
-btVector3 Fleet::StartPosition(int index) {
-  return {(static_cast<float>(index % 10) - 4.5f) * 5, 0.55f, -100 + static_cast<float>(index / 10) * 10};
+btVector3 Fleet::StartPosition(int index, int count) {
+  const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+  const float across = static_cast<float>(index % columns) - 0.5f * static_cast<float>(columns - 1);
+  return {across * 5, 0.55f, -100 + static_cast<float>(index / columns) * 10};
 }
 
 void Fleet::GroundGrid(std::vector<btVector3>& vertices, std::vector<int>& triangles) {
@@ -53,7 +56,7 @@ WheelColliderFleet::WheelColliderFleet(int count, int bulletSubsteps, Ground gro
   for (int i = 0; i < count; ++i) {
     Engine::SceneObject& root = scene.CreateObject("Chassis" + std::to_string(i));
     root.SetActive(false);
-    root.GetTransform().SetPosition(ToGlm(StartPosition(i)));
+    root.GetTransform().SetPosition(ToGlm(StartPosition(i, count)));
     Engine::Rigidbody* body = root.AddComponent<Engine::Rigidbody>();
     body->Mass = setup.Mass;
     root.AddComponent<Engine::BoxCollider>()->Size = ToGlm(setup.HalfSize * 2);
@@ -108,7 +111,7 @@ void WheelColliderFleet::Step() {
 }
 
 void WheelColliderFleet::StepWheelsOnly() {
-  for (Engine::WheelCollider* wheel : _Wheels) wheel->Simulate(Dt);
+  _Runtime->Physics().SimulateWheels(Dt);
   for (Engine::Rigidbody* body : _Bodies) body->Native()->clearForces();  // the world never steps here
 }
 
@@ -146,7 +149,7 @@ RaycastVehicleFleet::RaycastVehicleFleet(int count, Ground ground, const Chassis
   _ChassisShape.calculateLocalInertia(setup.Mass, inertia);
   for (int i = 0; i < count; ++i) {
     auto body = std::make_unique<btRigidBody>(setup.Mass, nullptr, &_ChassisShape, inertia);
-    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), StartPosition(i)));
+    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), StartPosition(i, count)));
     body->setActivationState(DISABLE_DEACTIVATION);
     _World.addRigidBody(body.get());
     auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), &_Raycaster);

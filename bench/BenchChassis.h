@@ -41,7 +41,8 @@ class Fleet {
   static constexpr float Dt = 0.02f;
 
  protected:
-  static btVector3 StartPosition(int index);
+  /// Rows of ⌈√count⌉ chassis, 5 m apart across and 10 m along.
+  static btVector3 StartPosition(int index, int count);
   /// The mesh ground's corners and triangles (three indices each), on y = 0.
   static void GroundGrid(std::vector<btVector3>& vertices, std::vector<int>& triangles);
   /// Motor torque per wheel, N·m, for the speed now.

@@ -1,5 +1,6 @@
 // Physics: the engine's wheel colliders against Bullet's own raycast vehicle, same chassis.
 
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,7 @@
 namespace TorvanBench {
 namespace {
 
-constexpr int FleetSize = 100;
+int FleetSize(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 template <class MakeFleet>
 void StepFleet(benchmark::State& state, MakeFleet make) {
@@ -28,34 +29,34 @@ void StepWheels(benchmark::State& state, MakeFleet make) {
   for (auto _ : state) fleet->StepWheelsOnly();
 }
 
-auto WheelColliders(int bulletSubsteps, Ground ground = Ground::Box) {
-  return [=] { return std::make_unique<WheelColliderFleet>(FleetSize, bulletSubsteps, ground); };
+auto WheelColliders(const benchmark::State& state, int bulletSubsteps, Ground ground = Ground::Box) {
+  return [=, count = FleetSize(state)] { return std::make_unique<WheelColliderFleet>(count, bulletSubsteps, ground); };
 }
-auto RaycastVehicles(Ground ground = Ground::Box) {
-  return [=] { return std::make_unique<RaycastVehicleFleet>(FleetSize, ground); };
+auto RaycastVehicles(const benchmark::State& state, Ground ground = Ground::Box) {
+  return [=, count = FleetSize(state)] { return std::make_unique<RaycastVehicleFleet>(count, ground); };
 }
 
-// A whole fixed step of 100 chassis: speed control, wheels, Bullet, the world's bookkeeping.
-void PhysicsStepWheelColliders(benchmark::State& state) { StepFleet(state, WheelColliders(1)); }
-BENCHMARK(PhysicsStepWheelColliders);
+// A whole fixed step of 100 or 225 chassis: speed control, wheels, Bullet, the world's bookkeeping.
+void PhysicsStepWheelColliders(benchmark::State& state) { StepFleet(state, WheelColliders(state, 1)); }
+BENCHMARK(PhysicsStepWheelColliders)->Arg(100)->Arg(225);
 void PhysicsStepWheelCollidersDefaultSubsteps(benchmark::State& state) {
-  StepFleet(state, WheelColliders(Engine::PhysicsSettings{}.Substeps));
+  StepFleet(state, WheelColliders(state, Engine::PhysicsSettings{}.Substeps));
 }
-BENCHMARK(PhysicsStepWheelCollidersDefaultSubsteps);
-void PhysicsStepRaycastVehicles(benchmark::State& state) { StepFleet(state, RaycastVehicles()); }
-BENCHMARK(PhysicsStepRaycastVehicles);
+BENCHMARK(PhysicsStepWheelCollidersDefaultSubsteps)->Arg(100)->Arg(225);
+void PhysicsStepRaycastVehicles(benchmark::State& state) { StepFleet(state, RaycastVehicles(state)); }
+BENCHMARK(PhysicsStepRaycastVehicles)->Arg(100)->Arg(225);
 
 // The same over a triangle-mesh ground, where both sides pay Bullet's own triangle ray test.
-void PhysicsStepWheelCollidersOnMesh(benchmark::State& state) { StepFleet(state, WheelColliders(1, Ground::Mesh)); }
-BENCHMARK(PhysicsStepWheelCollidersOnMesh);
-void PhysicsStepRaycastVehiclesOnMesh(benchmark::State& state) { StepFleet(state, RaycastVehicles(Ground::Mesh)); }
-BENCHMARK(PhysicsStepRaycastVehiclesOnMesh);
+void PhysicsStepWheelCollidersOnMesh(benchmark::State& state) { StepFleet(state, WheelColliders(state, 1, Ground::Mesh)); }
+BENCHMARK(PhysicsStepWheelCollidersOnMesh)->Arg(100)->Arg(225);
+void PhysicsStepRaycastVehiclesOnMesh(benchmark::State& state) { StepFleet(state, RaycastVehicles(state, Ground::Mesh)); }
+BENCHMARK(PhysicsStepRaycastVehiclesOnMesh)->Arg(100)->Arg(225);
 
-// Only the wheels' own work for the 100 chassis: rays, suspension and tyres.
-void WheelsOnlyWheelColliders(benchmark::State& state) { StepWheels(state, WheelColliders(1)); }
-BENCHMARK(WheelsOnlyWheelColliders);
-void WheelsOnlyRaycastVehicles(benchmark::State& state) { StepWheels(state, RaycastVehicles()); }
-BENCHMARK(WheelsOnlyRaycastVehicles);
+// Only the wheels' own work for the chassis: rays, suspension and tyres.
+void WheelsOnlyWheelColliders(benchmark::State& state) { StepWheels(state, WheelColliders(state, 1)); }
+BENCHMARK(WheelsOnlyWheelColliders)->Arg(100)->Arg(225);
+void WheelsOnlyRaycastVehicles(benchmark::State& state) { StepWheels(state, RaycastVehicles(state)); }
+BENCHMARK(WheelsOnlyRaycastVehicles)->Arg(100)->Arg(225);
 
 // One wheel's step with the spin integrated in `range(0)` sub-steps.
 void OneWheelStep(benchmark::State& state) {
@@ -151,14 +152,18 @@ void ReshapeOneOfSixBoxesAndStep(benchmark::State& state) {
 BENCHMARK(ReshapeOneOfSixBoxesAndStep);
 
 const bool Registered = [] {
-  ReportRatio("PhysicsStepWheelColliders", "PhysicsStepRaycastVehicles",
-              "physics step, 100 chassis: wheel colliders / btRaycastVehicle");
-  ReportRatio("PhysicsStepWheelCollidersDefaultSubsteps", "PhysicsStepRaycastVehicles",
-              "same with the world's default Bullet sub-steps / btRaycastVehicle");
-  ReportRatio("PhysicsStepWheelCollidersOnMesh", "PhysicsStepRaycastVehiclesOnMesh",
-              "physics step on a triangle-mesh ground / btRaycastVehicle");
-  ReportRatio("WheelsOnlyWheelColliders", "WheelsOnlyRaycastVehicles",
-              "wheels only, 400 wheels: wheel colliders / btRaycastVehicle");
+  for (const char* n : {"100", "225"}) {
+    const std::string count = n;
+    const auto name = [&](const char* benchmark) { return std::string(benchmark) + "/" + count; };
+    ReportRatio(name("PhysicsStepWheelColliders"), name("PhysicsStepRaycastVehicles"),
+                "physics step, " + count + " chassis: wheel colliders / btRaycastVehicle");
+    ReportRatio(name("PhysicsStepWheelCollidersDefaultSubsteps"), name("PhysicsStepRaycastVehicles"),
+                count + " chassis with the world's default Bullet sub-steps / btRaycastVehicle");
+    ReportRatio(name("PhysicsStepWheelCollidersOnMesh"), name("PhysicsStepRaycastVehiclesOnMesh"),
+                count + " chassis on a triangle-mesh ground / btRaycastVehicle");
+    ReportRatio(name("WheelsOnlyWheelColliders"), name("WheelsOnlyRaycastVehicles"),
+                "wheels only, " + count + " chassis: wheel colliders / btRaycastVehicle");
+  }
   ReportRatio("OneWheelStep/13", "OneWheelStep/1", "one wheel step: 13 sub-steps / 1");
   ReportRatio("BuildAndDropStack/8000", "BuildAndDropStack/1000",
               "build and drop a stack: 8000 crates / 1000 (8 is linear, 64 quadratic)");

@@ -63,6 +63,8 @@ class PhysicsWorld final : public System {
   /// Applies pending registrations and shape changes now (the step does it by itself); queries
   /// and body accessors call it so a body created this frame can be read at once.
   void Flush();
+  /// Steps every wheel collider once, as the fixed step does before Bullet's (benchmarks time it alone).
+  void SimulateWheels(float dt);
   /// Bullet's world, for the few places that need it (vehicle baselines in benchmarks).
   PhysicsInternals& Internals() { return *_Internals; }
 
@@ -104,7 +106,6 @@ class PhysicsWorld final : public System {
   void GatherContacts();
   void AccumulateImpulses();
   void StepBullet(float dt);
-  void SimulateWheels(float dt);
   /// Gathers the probe region of the wheels from `first` on that share its body.
   void GatherProbeRegion(std::size_t first);
 
