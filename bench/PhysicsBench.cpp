@@ -1,5 +1,6 @@
 // Physics: the engine's wheel colliders against Bullet's own raycast vehicle, same chassis.
 
+#include <initializer_list>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -120,6 +121,13 @@ class SixBoxBody {
     box.MarkShapeDirty();
     _Runtime.Physics().Flush();
   }
+  /// Takes the first box off the body and puts it back, letting the world see each change.
+  void ToggleFirst() {
+    for (const bool enabled : {false, true}) {
+      _Boxes.front()->SetEnabled(enabled);
+      _Runtime.Physics().Flush();
+    }
+  }
 
  private:
   Engine::Runtime _Runtime;
@@ -150,6 +158,23 @@ void ReshapeOneOfSixBoxesAndStep(benchmark::State& state) {
 }
 BENCHMARK(ReshapeOneOfSixBoxesAndStep);
 
+// One child of the six comes off (a panel torn loose) and goes back on, so the loop is steady.
+void DisableOneOfSixBoxes(benchmark::State& state) {
+  SixBoxBody body;
+  for (auto _ : state) body.ToggleFirst();
+}
+BENCHMARK(DisableOneOfSixBoxes);
+
+// The same followed by a step, where a body taken out of the world finds its contacts again.
+void DisableOneOfSixBoxesAndStep(benchmark::State& state) {
+  SixBoxBody body;
+  for (auto _ : state) {
+    body.ToggleFirst();
+    body.Step();
+  }
+}
+BENCHMARK(DisableOneOfSixBoxesAndStep);
+
 const bool Registered = [] {
   ReportRatio("PhysicsStepWheelColliders", "PhysicsStepRaycastVehicles",
               "physics step, 100 chassis: wheel colliders / btRaycastVehicle");
@@ -164,6 +189,9 @@ const bool Registered = [] {
               "build and drop a stack: 8000 crates / 1000 (8 is linear, 64 quadratic)");
   ReportRatio("ReshapeOneOfSixBoxes", "StepSixBoxBody", "reshape one child of a six-box body / one step of it");
   ReportRatio("ReshapeOneOfSixBoxesAndStep", "StepSixBoxBody", "reshape one child and step / step");
+  ReportRatio("DisableOneOfSixBoxes", "StepSixBoxBody",
+              "take one child off a six-box body and put it back / one step of it");
+  ReportRatio("DisableOneOfSixBoxesAndStep", "StepSixBoxBody", "take one child off and back, and step / step");
   return true;
 }();
 
