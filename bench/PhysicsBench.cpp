@@ -1,15 +1,18 @@
 // Physics: the engine's wheel colliders against Bullet's own raycast vehicle, same chassis.
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <glm/gtc/constants.hpp>
 
 #include "BenchChassis.h"
 #include "BenchMain.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Scene/SceneObject.h"
 
 namespace TorvanBench {
@@ -175,6 +178,34 @@ void DisableOneOfSixBoxesAndStep(benchmark::State& state) {
 }
 BENCHMARK(DisableOneOfSixBoxesAndStep);
 
+// A ball whose convex hull comes from a render mesh of 2,500 vertices, rolling on a ground box.
+void StepDenseHullBody(benchmark::State& state) {
+  Engine::Runtime runtime;
+  Engine::Scene& scene = runtime.GetScene();
+  Engine::SceneObject& ground = scene.CreateObject("Ground");
+  ground.GetTransform().SetPosition({0, -0.5f, 0});
+  ground.AddComponent<Engine::BoxCollider>()->Size = {400, 1, 400};
+  Engine::Mesh mesh;
+  for (int r = 0; r < 50; ++r) {
+    const float theta = glm::pi<float>() * (static_cast<float>(r) + 0.5f) / 50;
+    for (int s = 0; s < 50; ++s) {
+      const float phi = glm::two_pi<float>() * static_cast<float>(s) / 50;
+      mesh.Vertices.push_back(0.3f * glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)));
+    }
+  }
+  Engine::SceneObject& ball = scene.CreateObject("Ball");
+  ball.GetTransform().SetPosition({0, 0.3f, 0});
+  auto* collider = ball.AddComponent<Engine::MeshCollider>();
+  collider->SharedMesh.Reset(&mesh);
+  collider->Convex = true;
+  auto* body = ball.AddComponent<Engine::Rigidbody>();
+  runtime.Physics().Flush();
+  body->Native()->setActivationState(DISABLE_DEACTIVATION);
+  body->SetVelocity({1, 0, 0});
+  for (auto _ : state) runtime.Physics().FixedStep(Fleet::Dt);
+}
+BENCHMARK(StepDenseHullBody);
+
 const bool Registered = [] {
   ReportRatio("PhysicsStepWheelColliders", "PhysicsStepRaycastVehicles",
               "physics step, 100 chassis: wheel colliders / btRaycastVehicle");
@@ -192,6 +223,7 @@ const bool Registered = [] {
   ReportRatio("DisableOneOfSixBoxes", "StepSixBoxBody",
               "take one child off a six-box body and put it back / one step of it");
   ReportRatio("DisableOneOfSixBoxesAndStep", "StepSixBoxBody", "take one child off and back, and step / step");
+  ReportRatio("StepDenseHullBody", "StepSixBoxBody", "step of a ball hulled from a 2,500-vertex mesh / six-box body");
   return true;
 }();
 
