@@ -1,15 +1,19 @@
 // Physics: the engine's wheel colliders against Bullet's own raycast vehicle, same chassis.
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <glm/gtc/constants.hpp>
 
 #include "BenchChassis.h"
 #include "BenchMain.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Scene/SceneObject.h"
 
 namespace TorvanBench {
@@ -121,6 +125,13 @@ class SixBoxBody {
     box.MarkShapeDirty();
     _Runtime.Physics().Flush();
   }
+  /// Takes the first box off the body and puts it back, letting the world see each change.
+  void ToggleFirst() {
+    for (const bool enabled : {false, true}) {
+      _Boxes.front()->SetEnabled(enabled);
+      _Runtime.Physics().Flush();
+    }
+  }
 
  private:
   Engine::Runtime _Runtime;
@@ -151,6 +162,51 @@ void ReshapeOneOfSixBoxesAndStep(benchmark::State& state) {
 }
 BENCHMARK(ReshapeOneOfSixBoxesAndStep);
 
+// One child of the six comes off (a panel torn loose) and goes back on, so the loop is steady.
+void DisableOneOfSixBoxes(benchmark::State& state) {
+  SixBoxBody body;
+  for (auto _ : state) body.ToggleFirst();
+}
+BENCHMARK(DisableOneOfSixBoxes);
+
+// The same followed by a step, where a body taken out of the world finds its contacts again.
+void DisableOneOfSixBoxesAndStep(benchmark::State& state) {
+  SixBoxBody body;
+  for (auto _ : state) {
+    body.ToggleFirst();
+    body.Step();
+  }
+}
+BENCHMARK(DisableOneOfSixBoxesAndStep);
+
+// A ball whose convex hull comes from a render mesh of 2,500 vertices, rolling on a ground box.
+void StepDenseHullBody(benchmark::State& state) {
+  Engine::Runtime runtime;
+  Engine::Scene& scene = runtime.GetScene();
+  Engine::SceneObject& ground = scene.CreateObject("Ground");
+  ground.GetTransform().SetPosition({0, -0.5f, 0});
+  ground.AddComponent<Engine::BoxCollider>()->Size = {400, 1, 400};
+  Engine::Mesh mesh;
+  for (int r = 0; r < 50; ++r) {
+    const float theta = glm::pi<float>() * (static_cast<float>(r) + 0.5f) / 50;
+    for (int s = 0; s < 50; ++s) {
+      const float phi = glm::two_pi<float>() * static_cast<float>(s) / 50;
+      mesh.Vertices.push_back(0.3f * glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)));
+    }
+  }
+  Engine::SceneObject& ball = scene.CreateObject("Ball");
+  ball.GetTransform().SetPosition({0, 0.3f, 0});
+  auto* collider = ball.AddComponent<Engine::MeshCollider>();
+  collider->SharedMesh.Reset(&mesh);
+  collider->Convex = true;
+  auto* body = ball.AddComponent<Engine::Rigidbody>();
+  runtime.Physics().Flush();
+  body->Native()->setActivationState(DISABLE_DEACTIVATION);
+  body->SetVelocity({1, 0, 0});
+  for (auto _ : state) runtime.Physics().FixedStep(Fleet::Dt);
+}
+BENCHMARK(StepDenseHullBody);
+
 const bool Registered = [] {
   for (const char* n : {"100", "225"}) {
     const std::string count = n;
@@ -169,6 +225,10 @@ const bool Registered = [] {
               "build and drop a stack: 8000 crates / 1000 (8 is linear, 64 quadratic)");
   ReportRatio("ReshapeOneOfSixBoxes", "StepSixBoxBody", "reshape one child of a six-box body / one step of it");
   ReportRatio("ReshapeOneOfSixBoxesAndStep", "StepSixBoxBody", "reshape one child and step / step");
+  ReportRatio("DisableOneOfSixBoxes", "StepSixBoxBody",
+              "take one child off a six-box body and put it back / one step of it");
+  ReportRatio("DisableOneOfSixBoxesAndStep", "StepSixBoxBody", "take one child off and back, and step / step");
+  ReportRatio("StepDenseHullBody", "StepSixBoxBody", "step of a ball hulled from a 2,500-vertex mesh / six-box body");
   return true;
 }();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -18,6 +19,7 @@
 #include "Engine/Physics/TerrainData.h"
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Scene/SceneObject.h"
+#include "HullPoints.h"
 #include "PhysicsInternals.h"
 
 namespace Engine {
@@ -256,8 +258,14 @@ std::string MeshCollider::ShapeProblem(const glm::vec3& scale) const {
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const glm::vec3& scale) const {
   const Mesh* mesh = CurrentMesh();
   if (Convex) {
+    std::vector<btVector3> points;
+    points.reserve(mesh->Vertices.size());
+    for (const glm::vec3& v : mesh->Vertices) points.push_back(ToBt(v * scale));
+    // Bullet's hull tests every point it holds for each support query, so a dense render mesh
+    // gets a reduced set; the last one is where a dented mesh starts.
+    _HullPoints = ReduceHullPoints(points, _HullPoints, HullTolerance, MaxHullPoints);
     auto hull = std::make_unique<btConvexHullShape>();
-    for (const glm::vec3& v : mesh->Vertices) hull->addPoint(ToBt(v * scale), false);
+    for (const int i : _HullPoints) hull->addPoint(points[static_cast<std::size_t>(i)], false);
     hull->recalcLocalAabb();
     hull->optimizeConvexHull();
     return hull;

@@ -41,6 +41,7 @@ struct BodyState {
   std::vector<std::unique_ptr<btCollisionShape>> Shapes;
   std::vector<BodyPart> Parts;
   std::vector<Collider*> Members;  // colliders on this state, in registration order, as of the last rebuild
+  std::vector<Collider*> Refused;  // members left out of the compound: their shape could not be made
   btVector3 LocalCom{0, 0, 0};   // centre of mass in the body object's space
   glm::vec3 WrittenPosition{0};  // object pose last written by or pushed to the simulation
   glm::quat WrittenRotation{1, 0, 0, 0};
@@ -61,6 +62,9 @@ struct BodyState {
   /// Moves the centre of mass to `localCom` (body object space) and the compound's children
   /// around it, the object staying where it is; the compound's box follows the children.
   void ShiftCentreOfMass(const btVector3& localCom);
+  /// Drops `collider` from the members; its child, if any, stays until the next rebuild but no
+  /// longer names it, so a new collider at the same address is not taken for it.
+  void Forget(const Collider& collider);
 };
 
 struct JointState {

@@ -148,7 +148,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 void PhysicsWorld::RemoveCollider(Collider& collider) {
   _Internals->Colliders.Remove(collider);
   if (BodyState* state = collider._State) {
-    EraseValue(state->Members, &collider);
+    state->Forget(collider);
     if (state->Single == &collider) DestroyState(*state);
   }
   collider._State = nullptr;
@@ -180,6 +180,7 @@ void PhysicsWorld::DestroyState(BodyState& state) {
   state.Body = nullptr;
   state.Single = nullptr;
   state.Members.clear();
+  state.Refused.clear();
   state.Parts.clear();
   state.Dead = true;
   in.HasDead = true;

@@ -49,6 +49,85 @@ btVector3 ComputeCentreOfMass(const BodyState& state) {
   return weight > 0 ? sum / weight : btVector3(0, 0, 0);
 }
 
+template <class T>
+bool Contains(const std::vector<T*>& list, const T* value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool HasPart(const BodyState& state, const Collider* collider) {
+  return std::any_of(state.Parts.begin(), state.Parts.end(), [&](const BodyPart& p) { return p.Source == collider; });
+}
+
+// Bullet drops the contacts of a body whose compound changed at its pairs' next narrow phase, but
+// a sleeping pair keeps them, naming children by index: the removed child's go, and the child
+// that took its slot is renamed. True when the body stopped touching something by it.
+bool RenumberContacts(btDispatcher& dispatcher, const btCollisionObject* body, int removed, int moved) {
+  std::vector<std::pair<const btCollisionObject*, bool>> touched;  // other object, still touched
+  for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const bool first = manifold->getBody0() == body;
+    if (!first && manifold->getBody1() != body) continue;
+    const bool had = manifold->getNumContacts() > 0;
+    for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
+      int& child = first ? manifold->getContactPoint(i).m_index0 : manifold->getContactPoint(i).m_index1;
+      if (child == removed) {
+        manifold->removeContactPoint(i);
+      } else if (child == moved) {
+        child = removed;
+      }
+    }
+    if (!had) continue;
+    const btCollisionObject* other = first ? manifold->getBody1() : manifold->getBody0();
+    auto entry = std::find_if(touched.begin(), touched.end(), [&](const auto& t) { return t.first == other; });
+    if (entry == touched.end()) entry = touched.insert(touched.end(), {other, false});
+    entry->second = entry->second || manifold->getNumContacts() > 0;
+  }
+  return std::any_of(touched.begin(), touched.end(), [](const auto& t) { return !t.second; });
+}
+
+// Takes child `index` out of the compound the way Bullet does, the last child moving into its
+// slot, and keeps the parts, shapes and contacts in that order. True when a touch was lost.
+bool RemoveChild(BodyState& state, btDispatcher& dispatcher, std::size_t index) {
+  const std::size_t last = state.Parts.size() - 1;
+  state.Compound->removeChildShapeByIndex(static_cast<int>(index));
+  const bool lost = RenumberContacts(dispatcher, state.Native.get(), static_cast<int>(index), static_cast<int>(last));
+  state.Parts[index] = state.Parts[last];
+  state.Shapes[index] = std::move(state.Shapes[last]);
+  state.Parts.pop_back();
+  state.Shapes.pop_back();
+  return lost;
+}
+
+using MadeShapes = std::vector<std::pair<Collider*, std::unique_ptr<btCollisionShape>>>;
+
+// Puts the made shapes into a body's compound: `swapped` replace their collider's child, the
+// `removed` children (ascending) leave, `added` join at the end. True when the body must wake:
+// it lost a touch, or a new child may overlap something.
+bool ApplyParts(BodyState& state, btDispatcher& dispatcher, MadeShapes swapped, const std::vector<std::size_t>& removed,
+                MadeShapes added) {
+  const Transform& root = state.Body->GetTransform();
+  btCompoundShapeChild* children = state.Compound->getChildList();
+  for (auto& [collider, shape] : swapped) {
+    const auto i = static_cast<std::size_t>(
+        std::find_if(state.Parts.begin(), state.Parts.end(), [&](const BodyPart& p) { return p.Source == collider; }) -
+        state.Parts.begin());
+    state.Parts[i].Base = PartBase(root, *collider, collider->GetTransform().LossyScale());
+    children[i].m_childShape = shape.get();
+    children[i].m_childMargin = shape->getMargin();
+    state.Shapes[i] = std::move(shape);
+  }
+  bool wake = !added.empty();
+  // From the back, so the children still to go keep their slots.
+  for (auto i = removed.rbegin(); i != removed.rend(); ++i) wake = RemoveChild(state, dispatcher, *i) || wake;
+  for (auto& [collider, shape] : added) {
+    const BodyPart part{collider, PartBase(root, *collider, collider->GetTransform().LossyScale())};
+    state.Compound->addChildShape(Offset(-state.LocalCom) * part.Base, shape.get());
+    state.Parts.push_back(part);
+    state.Shapes.push_back(std::move(shape));
+  }
+  return wake;
+}
+
 // 0..count-1 in bit-reversed order. Bullet's broadphase tree degenerates into a list when objects
 // arrive in spatial order (a stack of crates, a row of tiles), and then every insertion walks the
 // whole list; spread out like this, a batch builds a balanced tree.
@@ -117,16 +196,26 @@ void PhysicsWorld::RebuildTopology() {
 }
 
 // Whether the body's colliders are the ones its compound was built from, and if so whether any
-// of their shapes must be made again.
+// of their shapes must be made again. A refused collider whose inputs changed is tried again.
 PhysicsWorld::PartsChange PhysicsWorld::CompareParts(const BodyState& state) {
-  if (state.Members.size() != state.Parts.size()) return PartsChange::Members;
+  if (state.Members.size() != state.Parts.size() + state.Refused.size()) return PartsChange::Members;
   PartsChange change = PartsChange::None;
-  for (std::size_t i = 0; i < state.Members.size(); ++i) {
-    const Collider* collider = state.Members[i];
-    if (state.Parts[i].Source != collider) return PartsChange::Members;
-    if (collider->ShapeOutdated()) change = PartsChange::Shapes;
+  for (const Collider* collider : state.Members) {
+    if (HasPart(state, collider)) {
+      if (collider->ShapeOutdated()) change = PartsChange::Shapes;
+    } else if (!Contains(state.Refused, collider) || collider->ShapeOutdated()) {
+      return PartsChange::Members;
+    }
   }
   return change;
+}
+
+void BodyState::Forget(const Collider& collider) {
+  std::erase(Members, &collider);
+  std::erase(Refused, &collider);
+  for (BodyPart& part : Parts) {
+    if (part.Source == &collider) part.Source = nullptr;
+  }
 }
 
 void BodyState::ShiftCentreOfMass(const btVector3& localCom) {
@@ -145,11 +234,10 @@ void BodyState::ShiftCentreOfMass(const btVector3& localCom) {
 
 void PhysicsWorld::BuildBody(BodyState& state) {
   PhysicsInternals& in = *_Internals;
-  // Taking a body out of the world drops its contacts and warm start, and wakes it; a new shape
-  // for one of its colliders is swapped into its compound instead.
+  // Taking a body out of the world drops its contacts and warm start, and wakes it; its compound
+  // is changed in place instead where it can be.
   if (state.InWorld) {
-    const PartsChange change = CompareParts(state);
-    if (change == PartsChange::None || (change == PartsChange::Shapes && ReshapeParts(state))) return;
+    if (CompareParts(state) == PartsChange::None || ReshapeParts(state)) return;
     in.World.removeRigidBody(state.RigidBody());
     state.InWorld = false;
   }
@@ -176,52 +264,64 @@ void PhysicsWorld::CollectParts(BodyState& state) {
   const Transform& root = state.Body->GetTransform();
   state.Parts.clear();
   state.Shapes.clear();
+  state.Refused.clear();
   for (Collider* collider : state.Members) {
-    // A refused shape counts as built: it is not tried again until its inputs change.
-    if (!collider->CheckShape()) {
-      collider->ShapeBuilt();
-      continue;
-    }
-    const glm::vec3 scale = collider->GetTransform().LossyScale();
-    std::unique_ptr<btCollisionShape> shape = collider->MakeShape(scale);
-    if (!shape->isConvex() && shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
-      Log::Error("Physics: object \"{}\": a mesh collider on a moving body must be convex; skipped",
-                 collider->GetSceneObject().Name);
-      continue;
-    }
-    collider->ShapeBuilt();
-    const btTransform base = PartBase(root, *collider, scale);
-    state.Parts.push_back({collider, base});
+    std::unique_ptr<btCollisionShape> shape = MakePart(state, *collider);
+    if (!shape) continue;
+    state.Parts.push_back({collider, PartBase(root, *collider, collider->GetTransform().LossyScale())});
     state.Shapes.push_back(std::move(shape));
   }
 }
 
-bool PhysicsWorld::ReshapeParts(BodyState& state) {
-  // Every new shape is made first: one that cannot go in place leaves the body untouched for a
-  // full rebuild, which says what is wrong with it.
-  std::vector<std::pair<std::size_t, std::unique_ptr<btCollisionShape>>> made;
-  for (std::size_t i = 0; i < state.Parts.size(); ++i) {
-    Collider& collider = *state.Parts[i].Source;
-    if (!collider.ShapeOutdated()) continue;
-    if (!collider.CheckShape()) return false;
-    std::unique_ptr<btCollisionShape> shape = collider.MakeShape(collider.GetTransform().LossyScale());
-    // Bullet keeps a collision algorithm per child chosen by its shape type.
-    if (shape->getShapeType() != state.Shapes[i]->getShapeType()) return false;
-    made.emplace_back(i, std::move(shape));
-  }
-  const Transform& root = state.Body->GetTransform();
-  btCompoundShapeChild* children = state.Compound->getChildList();
-  for (auto& [i, shape] : made) {
-    Collider& collider = *state.Parts[i].Source;
-    state.Parts[i].Base = PartBase(root, collider, collider.GetTransform().LossyScale());
-    children[i].m_childShape = shape.get();
-    children[i].m_childMargin = shape->getMargin();
-    state.Shapes[i] = std::move(shape);
+std::unique_ptr<btCollisionShape> PhysicsWorld::MakePart(BodyState& state, Collider& collider) {
+  // A refused shape counts as built: it is not tried again until its inputs change.
+  if (!collider.CheckShape()) {
     collider.ShapeBuilt();
+    if (!Contains(state.Refused, &collider)) state.Refused.push_back(&collider);
+    return nullptr;
   }
+  std::unique_ptr<btCollisionShape> shape = collider.MakeShape(collider.GetTransform().LossyScale());
+  if (!shape->isConvex() && shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+    Log::Error("Physics: object \"{}\": a mesh collider on a moving body must be convex; skipped",
+               collider.GetSceneObject().Name);
+    return nullptr;
+  }
+  collider.ShapeBuilt();
+  std::erase(state.Refused, &collider);
+  return shape;
+}
+
+// Bullet keeps a collision algorithm per child, chosen by its shape type, and rebuilds them all
+// when the compound's revision changes (a child added or removed): that costs the body's contacts
+// their warm start for one step, far less than leaving the world. A shape of the same type is
+// swapped in without that.
+bool PhysicsWorld::ReshapeParts(BodyState& state) {
+  if (state.Parts.empty()) return false;  // the stand-in sphere, or a rebuild asked for
+  // Every change is made ready first, so a body that must be rebuilt is left untouched.
+  MadeShapes swapped;
+  MadeShapes added;
+  std::vector<std::size_t> removed;
+  for (std::size_t i = 0; i < state.Parts.size(); ++i) {
+    Collider* collider = state.Parts[i].Source;
+    if (!collider || !Contains(state.Members, collider)) {
+      removed.push_back(i);
+    } else if (collider->ShapeOutdated()) {
+      std::unique_ptr<btCollisionShape> shape = MakePart(state, *collider);
+      if (!shape || shape->getShapeType() != state.Shapes[i]->getShapeType()) removed.push_back(i);
+      if (!shape) continue;
+      (!removed.empty() && removed.back() == i ? added : swapped).emplace_back(collider, std::move(shape));
+    }
+  }
+  for (Collider* collider : state.Members) {
+    if (HasPart(state, collider) || (Contains(state.Refused, collider) && !collider->ShapeOutdated())) continue;
+    if (std::unique_ptr<btCollisionShape> shape = MakePart(state, *collider)) added.emplace_back(collider, std::move(shape));
+  }
+  if (removed.size() == state.Parts.size() && added.empty()) return false;  // nothing left: the stand-in
+  const bool wake = ApplyParts(state, _Internals->Dispatcher, std::move(swapped), removed, std::move(added));
   Rigidbody& body = *state.Body;
   state.ShiftCentreOfMass(body._CenterOfMassSet ? ToBt(body._CenterOfMass) : ComputeCentreOfMass(state));
   body.ApplyInertia();
+  if (wake) state.RigidBody()->activate(true);
   _Internals->World.updateSingleAabb(state.RigidBody());
   return true;
 }

@@ -1,4 +1,8 @@
+#include <cmath>
 #include <limits>
+#include <memory>
+
+#include <btBulletDynamicsCommon.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -116,6 +120,57 @@ TEST_F(ColliderTest, ADegenerateShapeMadeInCodeIsOneLineAndTheBodyKeepsItsOtherC
   EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.02f);
   RaycastHit hit;
   EXPECT_FALSE(RuntimeRef().Physics().Raycast({5, 10, 0}, {0, -1, 0}, 10, hit));
+}
+
+// Fills `ball` with 50 rings of 50 vertices on a ball of `radius` m.
+void MakeDenseBall(Mesh& ball, float radius) {
+  constexpr int Rings = 50;
+  constexpr int Segments = 50;
+  for (int r = 0; r < Rings; ++r) {
+    const float theta = glm::pi<float>() * (static_cast<float>(r) + 0.5f) / Rings;
+    for (int s = 0; s < Segments; ++s) {
+      const float phi = glm::two_pi<float>() * static_cast<float>(s) / Segments;
+      ball.Vertices.push_back(radius * glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta),
+                                                 std::sin(theta) * std::sin(phi)));
+    }
+  }
+}
+
+// A hull of every render vertex made each support query of a dense mesh walk thousands of
+// points; the reduced hull keeps to a budget and still reaches where the mesh does, before and
+// after a dent.
+TEST_F(ColliderTest, ADenseConvexMeshGivesAHullOfFewPointsReachingWhereTheMeshDoes) {
+  Mesh ball;
+  MakeDenseBall(ball, 0.15f);
+  SceneObject& object = GetScene().CreateObject("Ball");
+  auto* collider = object.AddComponent<MeshCollider>();
+  collider->SharedMesh.Reset(&ball);
+  collider->Convex = true;
+  const glm::vec3 scale(1.5f, 1, 1);
+  for (const bool dented : {false, true}) {
+    SCOPED_TRACE(dented ? "dented" : "whole");
+    if (dented) {
+      for (glm::vec3& v : ball.Vertices) {
+        if (v.x > 0.1f) v *= 0.9f;  // one side pushed in
+      }
+    }
+    const std::unique_ptr<btCollisionShape> shape = collider->MakeShape(scale);
+    ASSERT_EQ(shape->getShapeType(), CONVEX_HULL_SHAPE_PROXYTYPE);
+    const auto& hull = static_cast<const btConvexHullShape&>(*shape);
+    EXPECT_LE(static_cast<std::size_t>(hull.getNumPoints()), MeshCollider::MaxHullPoints);
+    float worst = 0;
+    for (int i = 0; i < 200; ++i) {  // directions spread evenly over the sphere
+      const float y = 1 - 2 * (static_cast<float>(i) + 0.5f) / 200;
+      const float phi = static_cast<float>(i) * 2.39996323f;
+      const glm::vec3 direction(std::sqrt(1 - y * y) * std::cos(phi), y, std::sqrt(1 - y * y) * std::sin(phi));
+      float full = -std::numeric_limits<float>::max();
+      for (const glm::vec3& v : ball.Vertices) full = std::max(full, glm::dot(direction, v * scale));
+      const btVector3 support = hull.localGetSupportingVertexWithoutMargin(btVector3(direction.x, direction.y, direction.z));
+      worst = std::max(worst, full - glm::dot(direction, glm::vec3(support.x(), support.y(), support.z())));
+    }
+    // Exact where the reduced hull has its faces, a little more between them.
+    EXPECT_LE(worst, 1.5f * MeshCollider::HullTolerance);
+  }
 }
 
 }  // namespace

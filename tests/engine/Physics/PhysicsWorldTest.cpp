@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -361,6 +362,14 @@ struct Panels {
   SceneObject* Object = nullptr;
   Rigidbody* Body = nullptr;
   BoxCollider* First = nullptr;
+  std::vector<BoxCollider*> Boxes;
+};
+
+// Keeps the last continue report, to see which collider each contact names.
+class LastContact : public Component {
+ public:
+  Collision Last;
+  void OnCollisionContinue(const Collision& c) override { Last = c; }
 };
 
 // A body of six unit boxes, three by two, the first `firstWidth` wide: a car's panels.
@@ -371,15 +380,27 @@ class ReshapeTest : public PhysicsWorldTest {
     panels.Object = &GetScene().CreateObject("Panels");
     panels.Object->GetTransform().SetPosition(position);
     for (int i = 0; i < 6; ++i) {
-      SceneObject& part = GetScene().CreateObject("Panel", &panels.Object->GetTransform());
+      SceneObject& part = GetScene().CreateObject("Panel" + std::to_string(i), &panels.Object->GetTransform());
       part.GetTransform().SetLocalPosition({static_cast<float>(i % 3) - 1, 0, static_cast<float>(i / 3) - 0.5f});
-      auto* box = part.AddComponent<BoxCollider>();
-      if (i == 0) panels.First = box;
+      panels.Boxes.push_back(part.AddComponent<BoxCollider>());
     }
+    panels.First = panels.Boxes.front();
     panels.First->Size.x = firstWidth;
     panels.Body = panels.Object->AddComponent<Rigidbody>();
     panels.Body->SetMass(100);
     return panels;
+  }
+  // Each contact lies under the panel it names, and none names `gone`.
+  static void ExpectContactsUnderTheirPanels(const Collision& collision, const Collider* gone) {
+    ASSERT_FALSE(collision.Contacts.empty());
+    for (const ContactPoint& contact : collision.Contacts) {
+      const Collider* named = contact.ThisCollider.Get();
+      ASSERT_NE(named, nullptr);
+      EXPECT_NE(named, gone);
+      const glm::vec3 centre = named->GetTransform().Position();
+      EXPECT_LE(std::abs(contact.Point.x - centre.x), 0.55f) << named->GetSceneObject().Name;
+      EXPECT_LE(std::abs(contact.Point.z - centre.z), 0.55f) << named->GetSceneObject().Name;
+    }
   }
 };
 
@@ -426,6 +447,82 @@ TEST_F(ReshapeTest, AReshapedChildKeepsItsBodyMovingWithTheMassOfTheNewShape) {
   const glm::vec3 inertia = panels.Body->InertiaTensor();
   const glm::vec3 expected = twin.Body->InertiaTensor();
   for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(inertia[axis], expected[axis], 1e-3f * expected[axis]) << axis;
+}
+
+// A panel torn off a body resting on a slab: the body stays in the world on the other five,
+// asleep or awake as it was, and the child Bullet moved into the freed slot names its own
+// collider (a sleeping pair keeps its contacts through the change).
+TEST_F(ReshapeTest, ADisabledChildLeavesItsBodyInTheWorldOnTheRemainingContacts) {
+  for (const bool asleep : {true, false}) {
+    SCOPED_TRACE(asleep ? "asleep" : "awake");
+    Restart();
+    Floor();
+    SceneObject& slab = Box("Slab", {0, 0.25f, 0}, {6, 0.5f, 6}, 500);
+    const Panels panels = MakePanels({0, 1, 0});
+    auto* reports = panels.Object->AddComponent<ReportCounter>();
+    auto* contacts = panels.Object->AddComponent<LastContact>();
+    RunSeconds(0.5f);
+    if (asleep) {
+      BodyOf(slab).Sleep();
+      panels.Body->Sleep();
+    }
+    RunFrames(1);
+    ASSERT_EQ(panels.Body->IsSleeping(), asleep);
+    ASSERT_EQ(reports->Begins, 1);
+    const int proxy = panels.Body->Native()->getBroadphaseHandle()->getUid();
+    const glm::vec3 velocity = panels.Body->Velocity();
+    panels.First->SetEnabled(false);
+    World().Flush();
+    EXPECT_EQ(panels.Body->Velocity(), velocity);
+    RunFrames(1);
+    EXPECT_EQ(panels.Body->IsSleeping(), asleep);
+    EXPECT_EQ(panels.Body->Native()->getBroadphaseHandle()->getUid(), proxy) << "the body stayed in the world";
+    EXPECT_EQ(reports->Begins, 1);
+    EXPECT_EQ(reports->Ends, 0);
+    ExpectContactsUnderTheirPanels(contacts->Last, panels.First);
+    RaycastHit hit;
+    ASSERT_TRUE(World().Raycast({1, 5, 0.5f}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.HitCollider.Get(), panels.Boxes.back()) << "the last panel, now in the first slot, is hit as itself";
+    ASSERT_TRUE(World().Raycast({-1, 5, -0.5f}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.HitCollider->GetSceneObject().Name, "Slab");
+    panels.First->SetEnabled(true);
+    RunFrames(1);
+    EXPECT_EQ(panels.Body->Native()->getBroadphaseHandle()->getUid(), proxy);
+    EXPECT_EQ(reports->Begins, 1);
+    ExpectContactsUnderTheirPanels(contacts->Last, nullptr);
+    ASSERT_TRUE(World().Raycast({-1, 5, -0.5f}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.HitCollider.Get(), panels.First) << "back on the body";
+  }
+}
+
+// Taken off and put back in place, the body weighs up like one built with those panels.
+TEST_F(ReshapeTest, AChildTakenOffAndPutBackGivesTheMassOfABodyBuiltSo) {
+  const Panels panels = MakePanels({0, 5, 0});
+  const Panels five = MakePanels({20, 5, 0});
+  const Panels six = MakePanels({40, 5, 0});
+  for (const Panels* p : {&panels, &five, &six}) p->Body->UseGravity = false;
+  five.Boxes[2]->SetEnabled(false);  // never on the body
+  panels.Body->SetVelocity({3, 0, 1});
+  panels.Body->SetAngularVelocity({0, 2, 0});
+  RunFrames(1);
+  const auto expectSameMass = [&](const Panels& twin) {
+    EXPECT_LT(glm::length(panels.Body->CenterOfMass() - twin.Body->CenterOfMass()), 1e-5f);
+    const glm::vec3 inertia = panels.Body->InertiaTensor();
+    const glm::vec3 expected = twin.Body->InertiaTensor();
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(inertia[axis], expected[axis], 1e-3f * expected[axis]) << axis;
+  };
+  const glm::vec3 velocity = panels.Body->Velocity();
+  const glm::vec3 spin = panels.Body->AngularVelocity();
+  const glm::vec3 position = panels.Object->GetTransform().Position();
+  panels.Boxes[2]->SetEnabled(false);
+  World().Flush();
+  EXPECT_EQ(panels.Body->Velocity(), velocity);
+  EXPECT_EQ(panels.Body->AngularVelocity(), spin);
+  EXPECT_LT(glm::length(panels.Object->GetTransform().Position() - position), 1e-5f) << "the object stays put";
+  expectSameMass(five);
+  panels.Boxes[2]->SetEnabled(true);
+  World().Flush();
+  expectSameMass(six);
 }
 
 }  // namespace

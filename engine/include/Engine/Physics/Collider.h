@@ -1,9 +1,11 @@
 #pragma once
 // Collision shapes. Under a rigid body they join its compound shape; elsewhere they are static.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -107,9 +109,13 @@ class CapsuleCollider final : public Collider {
 
 /// A convex hull of a mesh (on a body or static) or an exact triangle mesh (static only).
 /// Without Mesh it takes the mesh of the MeshFilter on its object; when that mesh changes
-/// (a dent) the shape is rebuilt at the next step.
+/// (a dent) the shape is rebuilt at the next step. A hull holds at most MaxHullPoints of the
+/// mesh's vertices, chosen so it reaches within HullTolerance of the hull of them all.
 class MeshCollider final : public Collider {
  public:
+  static constexpr float HullTolerance = 0.003f;  ///< m
+  static constexpr std::size_t MaxHullPoints = 256;
+
   Handle<Mesh> SharedMesh;  ///< optional; else the object's MeshFilter mesh
   bool Convex = false;      ///< required under a dynamic body
 
@@ -126,6 +132,7 @@ class MeshCollider final : public Collider {
 
  private:
   std::uint64_t _MeshVersion = 0;  // of the mesh the shape was built from
+  mutable std::vector<int> _HullPoints;  // vertices the last hull was made of
 };
 
 /// A heightfield from a TerrainData asset; static only.

@@ -13,6 +13,8 @@
 #include "Engine/Physics/Collision.h"
 #include "Engine/Runtime.h"
 
+class btCollisionShape;
+
 namespace Engine {
 
 class Collider;
@@ -87,8 +89,12 @@ class PhysicsWorld final : public System {
   static PartsChange CompareParts(const BodyState& state);
   void BuildBody(BodyState& state);
   void CollectParts(BodyState& state);
-  /// Swaps the outdated shapes of a body's colliders into its compound in place; false (nothing
-  /// changed) when one cannot be swapped so.
+  /// The shape of `collider` as a part of its body, or nullptr when it has none (refused ones are
+  /// noted in the state's Refused list and not tried again until their inputs change).
+  std::unique_ptr<btCollisionShape> MakePart(BodyState& state, Collider& collider);
+  /// Brings a body's compound up to date in place, keeping the body in the world: removed
+  /// colliders leave it, new ones join it, outdated shapes are swapped in. False (nothing
+  /// changed) when the body must be rebuilt: it has no collider left, or had none.
   bool ReshapeParts(BodyState& state);
   void PlaceBody(BodyState& state);
   void BuildSingle(BodyState& state);
