@@ -131,6 +131,7 @@ void WheelCollider::Reflect(FieldVisitor& visitor) {
   visitor.Visit("Suspension", Suspension);
   visitor.Visit("ForwardFriction", ForwardFriction);
   visitor.Visit("SidewaysFriction", SidewaysFriction);
+  visitor.Visit("ProbeLayerMask", ProbeLayerMask);
 }
 
 void WheelCollider::OnEnable() {
@@ -323,7 +324,7 @@ bool WheelCollider::ReadContact(Rigidbody& body, Contact& contact) {
   const glm::vec3 origin(toWorld * glm::vec4(Center, 1));
   RaycastHit ray;
   PhysicsWorld& world = GetScene().GetRuntime().Physics();
-  if (!world.Raycast(origin, -contact.Up, SuspensionDistance + Radius, ray, 0xffffffffu, &body)) return false;
+  if (!world.Raycast(origin, -contact.Up, SuspensionDistance + Radius, ray, static_cast<std::uint32_t>(ProbeLayerMask), &body)) return false;
 
   const float reach = SuspensionDistance + Radius - ray.Distance;
   contact.Compression = std::clamp(reach, 0.0f, SuspensionDistance);

@@ -10,6 +10,8 @@
 
 #include "ChassisFixture.h"
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Scene/SceneObject.h"
 
 using namespace Engine;
 
@@ -91,6 +93,22 @@ class WheelColliderTest : public ChassisTest {
     return chassis;
   }
 
+  /// A static box on `layer` whose top face is at `top`.
+  Engine::SceneObject& AddBlock(const char* name, const glm::vec3& top, const glm::vec3& size, int layer = 0) {
+    SceneObject& block = GetScene().CreateObject(name);
+    block.SetLayer(layer);
+    block.GetTransform().SetPosition(top - glm::vec3(0, size.y * 0.5f, 0));
+    block.AddComponent<BoxCollider>()->Size = size;
+    return block;
+  }
+
+  /// Name of the object whose collider the wheel stands on; empty in the air.
+  static std::string GroundName(const WheelCollider& wheel) {
+    WheelHit hit;
+    if (!wheel.GetGroundHit(hit) || !hit.HitCollider) return {};
+    return hit.HitCollider->GetSceneObject().Name;
+  }
+
   /// Lowest and highest body height over `steps` steps, calling `each` after every step.
   std::pair<float, float> HeightRange(const Chassis& chassis, int steps, const std::function<void()>& each = {}) {
     float low = Inf, high = -Inf;
@@ -103,6 +121,29 @@ class WheelColliderTest : public ChassisTest {
     return {low, high};
   }
 };
+
+TEST_F(WheelColliderTest, ProbeLayerMaskChoosesTheLayersThatAreGround) {
+  constexpr int PlankLayer = 8;
+  const struct {
+    const char* Name;
+    std::int32_t Mask;
+    const char* Expected;
+  } cases[] = {
+      {"every layer", -1, "Plank"},
+      {"all but the plank's layer", ~(1 << PlankLayer), "Ground"},
+      {"only the plank's layer", 1 << PlankLayer, "Plank"},
+      {"no layer", 0, ""},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    AddFlatGround();
+    AddBlock("Plank", {0, 0.1f, 0}, {4, 0.05f, 6}, PlankLayer);
+    const Chassis chassis = SpawnChassis({0, 0.7f, 0});
+    for (WheelCollider* wheel : chassis.Wheels) wheel->ProbeLayerMask = c.Mask;
+    Step(1);
+    for (const WheelCollider* wheel : chassis.Wheels) EXPECT_EQ(GroundName(*wheel), c.Expected) << c.Name;
+  }
+}
 
 TEST_F(WheelColliderTest, SettlesOnFlatGroundWithSteadySuspension) {
   const Chassis chassis = SettledOnFlat();

@@ -84,6 +84,9 @@ class WheelCollider final : public Component {
   SuspensionSpring Suspension;       ///< 35000 N/m, 4500 N·s/m, target 0.5
   WheelFrictionCurve ForwardFriction{0.4f, 1, 0.8f, 0.5f, 1};    ///< grip over slip ratio
   WheelFrictionCurve SidewaysFriction{0.2f, 1, 0.5f, 0.75f, 1};  ///< grip over slip angle, radians
+  /// Object layers the suspension probe treats as ground, one bit per layer (bit n = layer n);
+  /// -1 (every bit) sees all layers, 0 none (the wheel never touches ground).
+  std::int32_t ProbeLayerMask = -1;
 
   void Reflect(FieldVisitor& visitor) override;
   void OnEnable() override;
