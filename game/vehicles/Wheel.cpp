@@ -329,6 +329,7 @@ void Wheel::Detach() {
   body->SetMass(_WheelCollider ? _WheelCollider->Mass : body->Mass);
   // A wheel torn off at speed keeps flying with the car instead of stopping in mid-air.
   if (vehicleBody) body->SetVelocity(vehicleBody->GetPointVelocity(where));
+  if (_Vehicle) _Vehicle->IgnoreInWheels(*body);  // the other wheels do not ride on their own debris
 }
 
 void Wheel::OnResetAction() {

@@ -30,7 +30,8 @@ class VehicleController;
 /// damping 0..1000 N·m·s, friction slips up to 20 and grips 0..5.
 ///
 /// Damage tilts the visible parts; at zero health the wheel detaches: the component and its
-/// collider are disabled and WheelView falls off as a loose body carrying the collider's mass.
+/// collider are disabled and WheelView falls off as a loose body carrying the collider's mass,
+/// which the vehicle's other wheels do not take for ground.
 class Wheel : public MoveableDO {
  public:
   /// Warming and cooling rate of the tyre, per second of physics time.

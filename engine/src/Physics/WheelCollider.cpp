@@ -229,6 +229,27 @@ Rigidbody* WheelCollider::AttachedRigidbody() const {
   return GetComponentInParent<Rigidbody>();
 }
 
+void WheelCollider::IgnoreBody(Rigidbody& body) {
+  if (!IsIgnoring(body)) _IgnoredBodies.emplace_back(&body);
+}
+
+void WheelCollider::StopIgnoring(Rigidbody& body) {
+  std::erase_if(_IgnoredBodies, [&](const Handle<Rigidbody>& ignored) { return ignored.Get() == &body; });
+}
+
+bool WheelCollider::IsIgnoring(const Rigidbody& body) const {
+  return std::any_of(_IgnoredBodies.begin(), _IgnoredBodies.end(),
+                     [&](const Handle<Rigidbody>& ignored) { return ignored.Get() == &body; });
+}
+
+std::span<const Rigidbody* const> WheelCollider::BodiesToPass(const Rigidbody& body) {
+  std::erase_if(_IgnoredBodies, [](const Handle<Rigidbody>& ignored) { return !ignored; });
+  _PassScratch.clear();
+  _PassScratch.push_back(&body);
+  for (const Handle<Rigidbody>& ignored : _IgnoredBodies) _PassScratch.push_back(ignored.Get());
+  return _PassScratch;
+}
+
 Rigidbody* WheelCollider::ResolveBody() {
   Rigidbody* body = _Body.Get();
   if (!body || !body->IsActiveAndEnabled()) {
@@ -324,7 +345,8 @@ bool WheelCollider::ReadContact(Rigidbody& body, Contact& contact) {
   const glm::vec3 origin(toWorld * glm::vec4(Center, 1));
   RaycastHit ray;
   PhysicsWorld& world = GetScene().GetRuntime().Physics();
-  if (!world.Raycast(origin, -contact.Up, SuspensionDistance + Radius, ray, static_cast<std::uint32_t>(ProbeLayerMask), &body)) return false;
+  const auto mask = static_cast<std::uint32_t>(ProbeLayerMask);
+  if (!world.Raycast(origin, -contact.Up, SuspensionDistance + Radius, ray, mask, BodiesToPass(body))) return false;
 
   const float reach = SuspensionDistance + Radius - ray.Distance;
   contact.Compression = std::clamp(reach, 0.0f, SuspensionDistance);

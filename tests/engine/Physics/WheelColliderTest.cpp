@@ -11,6 +11,7 @@
 #include "ChassisFixture.h"
 #include "Engine/Core/MathUtil.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Joint.h"
 #include "Engine/Scene/SceneObject.h"
 
 using namespace Engine;
@@ -142,6 +143,44 @@ TEST_F(WheelColliderTest, ProbeLayerMaskChoosesTheLayersThatAreGround) {
     for (WheelCollider* wheel : chassis.Wheels) wheel->ProbeLayerMask = c.Mask;
     Step(1);
     for (const WheelCollider* wheel : chassis.Wheels) EXPECT_EQ(GroundName(*wheel), c.Expected) << c.Name;
+  }
+}
+
+TEST_F(WheelColliderTest, IgnoredBodyOfItsOwnVehicleIsNotGround) {
+  // A panel of the car on a hinge, hanging flat under the front left wheel.
+  const struct {
+    const char* Name;
+    bool Ignored;
+    const char* Expected;
+  } cases[] = {{"panel is ground", false, "Panel"}, {"panel is ignored", true, "Ground"}};
+  for (const auto& c : cases) {
+    Restart();
+    AddFlatGround();
+    const Chassis chassis = SpawnChassis({0, 0.7f, 0});
+    SceneObject& panel = GetScene().CreateObject("Panel", &chassis.Body->GetTransform());
+    panel.SetActive(false);
+    panel.GetTransform().SetPosition({-0.8f, 0.12f, 1.4f});
+    panel.AddComponent<BoxCollider>()->Size = {0.6f, 0.02f, 0.6f};
+    auto* panelBody = panel.AddComponent<Rigidbody>();
+    panelBody->Mass = 5;
+    panelBody->UseGravity = false;
+    auto* hinge = panel.AddComponent<HingeJoint>();
+    hinge->ConnectedBody = chassis.Body;
+    hinge->Anchor = {0, 0, -0.3f};
+    panel.SetActive(true);
+    WheelCollider& wheel = *chassis.Wheels[0];
+    if (c.Ignored) wheel.IgnoreBody(*panelBody);
+    Step(3);
+    EXPECT_EQ(GroundName(wheel), c.Expected) << c.Name;
+    EXPECT_EQ(GroundName(*chassis.Wheels[1]), "Ground") << c.Name;
+    if (!c.Ignored) continue;
+    wheel.StopIgnoring(*panelBody);
+    Step(1);
+    EXPECT_EQ(GroundName(wheel), "Panel") << "ground again once no longer ignored";
+    wheel.IgnoreBody(*panelBody);
+    GetScene().DestroyImmediate(panel);
+    Step(1);
+    EXPECT_EQ(GroundName(wheel), "Ground") << "a destroyed ignored body is simply gone";
   }
 }
 

@@ -2,6 +2,8 @@
 // A ray-cast suspension with a slip-curve tyre, stepped by the physics world just before Bullet.
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -111,6 +113,15 @@ class WheelCollider final : public Component {
   /// Counts outside 1..64 or a negative or non-finite threshold: one error line, nothing changes.
   void ConfigureVehicleSubsteps(float speedThreshold, int below, int above);
   Rigidbody* AttachedRigidbody() const;
+  /// The probe passes through `body` as it does through the wheel's own body: for the other bodies
+  /// of its vehicle (a hanging panel, a coupled trailer, its own debris). Held weakly, so a
+  /// destroyed body simply drops out; adding a body twice keeps one entry. Run-time state: a clone
+  /// starts with an empty set.
+  void IgnoreBody(Rigidbody& body);
+  /// `body` is ground again; nothing happens when it was not ignored.
+  void StopIgnoring(Rigidbody& body);
+  /// Whether `body` is in the ignore set (the wheel's own body is always passed through besides).
+  bool IsIgnoring(const Rigidbody& body) const;
 
   /// One fixed step: suspension, tyre forces onto the body, spin. Called by the physics world.
   void Simulate(float dt);
@@ -123,6 +134,7 @@ class WheelCollider final : public Component {
   bool SetupIsSound();
   bool Refuse(float value, const char* what) const;
   bool ReadContact(Rigidbody& body, Contact& contact);
+  std::span<const Rigidbody* const> BodiesToPass(const Rigidbody& body);
   float SuspensionImpulse(const Contact& contact, float dt) const;
   SpinResult IntegrateSpin(const Contact& contact, float dt);
   float SidewaysImpulse(const Contact& contact, float dt) const;
@@ -152,6 +164,8 @@ class WheelCollider final : public Component {
   glm::quat _RestRotation{1, 0, 0, 0};
   int _WheelsOnBody = 0;              // enabled wheels sharing the body; 0 until counted
   bool _ReportedBadSetup = false;     // one error line per bad spell, not per step
+  std::vector<Handle<Rigidbody>> _IgnoredBodies;
+  std::vector<const Rigidbody*> _PassScratch;  // own body and live ignored ones, rebuilt per probe
 };
 
 }  // namespace Engine
