@@ -45,6 +45,7 @@ void ClampFriction(FieldRanges& ranges, Engine::WheelFrictionCurve& curve) {
 void ClampCollider(FieldRanges& ranges, Engine::WheelCollider& collider) {
   ranges.Clamp(collider.Mass, 0.5f, 1000, "Mass");
   ranges.Clamp(collider.Radius, 0.05f, 3, "Radius");
+  ranges.Clamp(collider.ProbeRadius, 0, 3, "ProbeRadius");
   ranges.Clamp(collider.WheelDampingRate, 0, 1000, "WheelDampingRate");
   ranges.Clamp(collider.SuspensionDistance, 0, 2, "SuspensionDistance");
   ranges.Clamp(collider.Center.x, -MaxCenterOffset, MaxCenterOffset, "Center.x");

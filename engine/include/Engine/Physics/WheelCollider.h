@@ -15,6 +15,15 @@ namespace Engine {
 
 class Rigidbody;
 
+/// How the suspension finds the ground: a thin ray, or a ball swept along the travel that rides
+/// over narrow gaps and onto kerb edges as a tyre does.
+enum class WheelProbe { Ray, Sphere };
+
+template <>
+struct EnumTraits<WheelProbe> {
+  static constexpr EnumMember Members[] = {{"Ray", 0}, {"Sphere", 1}};
+};
+
 /// Grip as a function of slip: rises from 0 to the extremum, falls to the asymptote, then flat.
 /// Values are multiples of the wheel's load; Stiffness scales the whole curve.
 struct WheelFrictionCurve {
@@ -58,12 +67,16 @@ struct WheelHit {
   float SidewaysSlip = 0;
   float ForwardForce = 0;      ///< N, tyre force on the body along ForwardDir this step
   float SidewaysForce = 0;     ///< N, tyre force on the body along SidewaysDir this step
-  Handle<Collider> HitCollider;  ///< what the suspension ray hit
+  Handle<Collider> HitCollider;  ///< what the suspension probe hit
 };
 
 /// A wheel on the nearest rigid body among its object's ancestors (itself included). The
-/// suspension ray starts at Center and points down the object's up axis, one ray per step; the
-/// wheel sits at the end of the compressed suspension. At low speed a resting tyre holds like a
+/// suspension probe starts at Center and points down the object's up axis, one cast per step; the
+/// wheel sits at the end of the compressed suspension. A Sphere probe sweeps a ball whose bottom
+/// starts at Center and follows the tyre's bottom down the travel: the contact point and normal
+/// are where the ball touches, the compression follows from how far its centre travelled. A
+/// sphere that already touches something where it starts (a wall beside the wheel), or first
+/// meets a face turned away from the suspension, leaves this step to the ray. At low speed a resting tyre holds like a
 /// sticky contact so a parked car neither creeps nor shakes: the wheels of a body hold it to the
 /// pose it came to rest in until it is pushed 5 cm away. Non-finite torques and angles are
 /// refused with one error line and the previous value stays.
@@ -89,6 +102,10 @@ class WheelCollider final : public Component {
   /// Object layers the suspension probe treats as ground, one bit per layer (bit n = layer n);
   /// -1 (every bit) sees all layers, 0 none (the wheel never touches ground).
   std::int32_t ProbeLayerMask = -1;
+  WheelProbe Probe = WheelProbe::Ray;  ///< Ray, or Sphere for thin tyres and kerbs
+  /// m, radius of the Sphere probe, ≥ 0; 0 takes the wheel's Radius. Negative or non-finite
+  /// idles the wheel like any unsound setup.
+  float ProbeRadius = 0;
 
   void Reflect(FieldVisitor& visitor) override;
   void OnEnable() override;
@@ -134,6 +151,7 @@ class WheelCollider final : public Component {
   bool SetupIsSound();
   bool Refuse(float value, const char* what) const;
   bool ReadContact(Rigidbody& body, Contact& contact);
+  bool CastProbe(Rigidbody& body, const glm::vec3& origin, const glm::vec3& up, RaycastHit& hit);
   std::span<const Rigidbody* const> BodiesToPass(const Rigidbody& body);
   float SuspensionImpulse(const Contact& contact, float dt) const;
   SpinResult IntegrateSpin(const Contact& contact, float dt);
