@@ -40,6 +40,24 @@ void VehicleController::OnCreate() {
   MeasureBounds();
 }
 
+void VehicleController::OnStart() {
+  for (Engine::Rigidbody* body : GetComponentsInChildren<Engine::Rigidbody>(true)) {
+    if (body != _RB.Get()) IgnoreInWheels(*body);  // the wheels pass through their own body anyway
+  }
+}
+
+void VehicleController::IgnoreInWheels(Engine::Rigidbody& body) {
+  for (const Engine::Handle<Wheel>& wheel : Wheels) {
+    if (Engine::WheelCollider* collider = wheel ? wheel->WheelCollider() : nullptr) collider->IgnoreBody(body);
+  }
+}
+
+void VehicleController::StopIgnoringInWheels(Engine::Rigidbody& body) {
+  for (const Engine::Handle<Wheel>& wheel : Wheels) {
+    if (Engine::WheelCollider* collider = wheel ? wheel->WheelCollider() : nullptr) collider->StopIgnoring(body);
+  }
+}
+
 void VehicleController::MeasureBounds() {
   Engine::Transform& transform = GetTransform();
   const glm::quat savedRotation = transform.Rotation();

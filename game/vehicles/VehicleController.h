@@ -49,6 +49,9 @@ class VehicleController : public Engine::Component {
   /// Takes the body, sets its centre of mass, measures Bounds and Size upright (the rotation is
   /// restored afterwards) and picks BaseViews when they were left empty.
   void OnCreate() override;
+  /// Puts every other rigid body of the vehicle's own object tree (enabled or not) into the
+  /// wheels' ignore sets: a part of the car hanging under it is never its ground.
+  void OnStart() override;
   /// Measures CurrentSpeed, VelocityAngle, PrevVelocityAngle and VehicleIsGrounded.
   void OnPhysicsStep() override;
   void OnCollisionBegin(const Engine::Collision& collision) override;
@@ -57,6 +60,13 @@ class VehicleController : public Engine::Component {
   /// Puts the vehicle upright with its yaw, 2 m higher, stopped, then raises ResetVehicleAction.
   /// Without a body only the event is raised.
   virtual void ResetVehicle();
+
+  /// Every wheel of Wheels probes through `body` from now on, as through the vehicle's own body:
+  /// for a coupled trailer, a panel that comes loose, the vehicle's own debris. Held weakly by the
+  /// wheels, so a destroyed body drops out by itself; adding one twice changes nothing.
+  void IgnoreInWheels(Engine::Rigidbody& body);
+  /// `body` is ground again for every wheel of Wheels (a trailer uncoupled).
+  void StopIgnoringInWheels(Engine::Rigidbody& body);
 
   // ---- measured ----
   /// The rigid body on the vehicle's own object; nullptr without one.

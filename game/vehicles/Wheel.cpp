@@ -45,6 +45,7 @@ void ClampFriction(FieldRanges& ranges, Engine::WheelFrictionCurve& curve) {
 void ClampCollider(FieldRanges& ranges, Engine::WheelCollider& collider) {
   ranges.Clamp(collider.Mass, 0.5f, 1000, "Mass");
   ranges.Clamp(collider.Radius, 0.05f, 3, "Radius");
+  ranges.Clamp(collider.ProbeRadius, 0, 3, "ProbeRadius");
   ranges.Clamp(collider.WheelDampingRate, 0, 1000, "WheelDampingRate");
   ranges.Clamp(collider.SuspensionDistance, 0, 2, "SuspensionDistance");
   ranges.Clamp(collider.Center.x, -MaxCenterOffset, MaxCenterOffset, "Center.x");
@@ -331,6 +332,7 @@ void Wheel::Detach() {
   body->SetMass(_WheelCollider ? _WheelCollider->Mass : body->Mass);
   // A wheel torn off at speed keeps flying with the car instead of stopping in mid-air.
   if (vehicleBody) body->SetVelocity(vehicleBody->GetPointVelocity(where));
+  if (_Vehicle) _Vehicle->IgnoreInWheels(*body);  // the other wheels do not ride on their own debris
 }
 
 void Wheel::OnResetAction() {

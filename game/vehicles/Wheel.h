@@ -26,11 +26,12 @@ class VehicleController;
 /// one error line "[<vehicle>/<wheel>] Wheel: <field> <value> clamped to <result>; ...": steer
 /// share -1..1, brake 0..100000 N·m, brake build-up 0..1000 /s, anti-roll 0..1, visual angles
 /// within ±90 (damage) and ±45 (camber) degrees; collider mass 0.5..1000 kg, radius 0.05..3 m,
-/// travel 0..2 m, centre within 20 m, spring 0..1e6 N/m, damper 0..1e5 N·s/m, target 0..1,
-/// damping 0..1000 N·m·s, friction slips up to 20 and grips 0..5.
+/// probe radius 0..3 m, travel 0..2 m, centre within 20 m, spring 0..1e6 N/m, damper 0..1e5 N·s/m,
+/// target 0..1, damping 0..1000 N·m·s, friction slips up to 20 and grips 0..5.
 ///
 /// Damage tilts the visible parts; at zero health the wheel detaches: the component and its
-/// collider are disabled and WheelView falls off as a loose body carrying the collider's mass.
+/// collider are disabled and WheelView falls off as a loose body carrying the collider's mass,
+/// which the vehicle's other wheels do not take for ground.
 class Wheel : public MoveableDO {
  public:
   /// Warming and cooling rate of the tyre, per second of physics time.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "BulletMath.h"
 #include "Engine/Core/MathUtil.h"
@@ -23,20 +24,23 @@ bool ValidRay(const glm::vec3& origin, const glm::vec3& direction, float maxDist
 // Decides, per collider, whether a cast may hit it.
 struct CastFilter {
   std::uint32_t LayerMask = 0xffffffffu;
-  const Rigidbody* Ignore = nullptr;
+  std::span<const Rigidbody* const> Ignore;
   bool HitTriggers = false;
 
+  bool Ignores(const Rigidbody* body) const {
+    return body && std::find(Ignore.begin(), Ignore.end(), body) != Ignore.end();
+  }
   bool Accepts(const btCollisionObject* object) const {
     const auto* state = static_cast<const BodyState*>(object->getUserPointer());
     if (!state) return false;
-    if (Ignore && state->Body == Ignore) return false;
+    if (Ignores(state->Body)) return false;
     if (state->Single && state->Single->IsTrigger && !HitTriggers) return false;
     return true;
   }
   bool Accepts(const Collider* collider) const {
     if (!collider) return false;
     const int layer = collider->GetSceneObject().Layer();
-    if (Ignore && collider->IsTrigger && collider->AttachedRigidbody() == Ignore) return false;
+    if (collider->IsTrigger && !Ignore.empty() && Ignores(collider->AttachedRigidbody())) return false;
     return ((LayerMask >> static_cast<unsigned>(layer)) & 1u) != 0;
   }
 };
@@ -226,7 +230,7 @@ class ClosestSweep final : public btCollisionWorld::ClosestConvexResultCallback 
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           std::uint32_t layerMask, const Rigidbody* ignore) {
+                           std::uint32_t layerMask, std::span<const Rigidbody* const> ignore) {
   if (!ValidRay(origin, direction, maxDistance)) return false;
   Flush();
   const btVector3 from = ToBt(origin);
@@ -252,7 +256,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
   Flush();
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
-  const CastFilter filter{layerMask, nullptr, Settings.QueriesHitTriggers};
+  const CastFilter filter{layerMask, {}, Settings.QueriesHitTriggers};
   AllRay callback(from, to, filter, maxDistance);
   _Internals->World.rayTest(from, to, callback);
   std::sort(callback.Hits.begin(), callback.Hits.end(),
@@ -261,7 +265,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
 }
 
 bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                              RaycastHit& hit, std::uint32_t layerMask, const Rigidbody* ignore) {
+                              RaycastHit& hit, std::uint32_t layerMask, std::span<const Rigidbody* const> ignore) {
   if (!ValidRay(origin, direction, maxDistance) || !std::isfinite(radius) || radius <= 0) return false;
   Flush();
   const btVector3 from = ToBt(origin);

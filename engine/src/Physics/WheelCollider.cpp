@@ -39,6 +39,7 @@ constexpr float BumpStopBias = 0.2f;     // share of a bottomed-out overlap push
 constexpr float MinNormalDot = 0.1f;     // no suspension speed off near-vertical ground
 constexpr float MinInverseMass = 1e-6f;  // caps the effective mass of immovable pairs (1000 t)
 constexpr int MaxSubsteps = 64;
+constexpr float SphereStartSlack = 1e-4f;  // m; a sphere cast hitting this soon started touching
 
 /// 1 for a slow, barely sliding contact, falling to 0 as it speeds up or slides.
 float StaticWeight(float speed, float slide) {
@@ -131,6 +132,9 @@ void WheelCollider::Reflect(FieldVisitor& visitor) {
   visitor.Visit("Suspension", Suspension);
   visitor.Visit("ForwardFriction", ForwardFriction);
   visitor.Visit("SidewaysFriction", SidewaysFriction);
+  visitor.Visit("ProbeLayerMask", ProbeLayerMask);
+  visitor.Visit("Probe", Probe);
+  visitor.Visit("ProbeRadius", ProbeRadius);
 }
 
 void WheelCollider::OnEnable() {
@@ -228,6 +232,27 @@ Rigidbody* WheelCollider::AttachedRigidbody() const {
   return GetComponentInParent<Rigidbody>();
 }
 
+void WheelCollider::IgnoreBody(Rigidbody& body) {
+  if (!IsIgnoring(body)) _IgnoredBodies.emplace_back(&body);
+}
+
+void WheelCollider::StopIgnoring(Rigidbody& body) {
+  std::erase_if(_IgnoredBodies, [&](const Handle<Rigidbody>& ignored) { return ignored.Get() == &body; });
+}
+
+bool WheelCollider::IsIgnoring(const Rigidbody& body) const {
+  return std::any_of(_IgnoredBodies.begin(), _IgnoredBodies.end(),
+                     [&](const Handle<Rigidbody>& ignored) { return ignored.Get() == &body; });
+}
+
+std::span<const Rigidbody* const> WheelCollider::BodiesToPass(const Rigidbody& body) {
+  std::erase_if(_IgnoredBodies, [](const Handle<Rigidbody>& ignored) { return !ignored; });
+  _PassScratch.clear();
+  _PassScratch.push_back(&body);
+  for (const Handle<Rigidbody>& ignored : _IgnoredBodies) _PassScratch.push_back(ignored.Get());
+  return _PassScratch;
+}
+
 Rigidbody* WheelCollider::ResolveBody() {
   Rigidbody* body = _Body.Get();
   if (!body || !body->IsActiveAndEnabled()) {
@@ -245,19 +270,20 @@ Rigidbody* WheelCollider::ResolveBody() {
 }
 
 bool WheelCollider::SetupIsSound() {
-  const bool sound = std::isfinite(Mass) && Mass > 0 && std::isfinite(Radius) && Radius > 0 &&
-                     std::isfinite(SuspensionDistance) && SuspensionDistance >= 0 && std::isfinite(WheelDampingRate) &&
-                     WheelDampingRate >= 0 && IsFinite(Center) && std::isfinite(Suspension.Spring) &&
-                     std::isfinite(Suspension.Damper) && std::isfinite(Suspension.TargetPosition) &&
-                     ForwardFriction.IsFinite() && SidewaysFriction.IsFinite();
+  const bool sound =
+      std::isfinite(Mass) && Mass > 0 && std::isfinite(Radius) && Radius > 0 && std::isfinite(SuspensionDistance) &&
+      SuspensionDistance >= 0 && std::isfinite(WheelDampingRate) && WheelDampingRate >= 0 && IsFinite(Center) &&
+      std::isfinite(Suspension.Spring) && std::isfinite(Suspension.Damper) && std::isfinite(Suspension.TargetPosition) &&
+      ForwardFriction.IsFinite() && SidewaysFriction.IsFinite() && std::isfinite(ProbeRadius) && ProbeRadius >= 0;
   if (sound) {
     _ReportedBadSetup = false;
     return true;
   }
   if (!_ReportedBadSetup) {
-    Log::Error("WheelCollider \"{}\": mass, radius, suspension and friction curves must be finite, mass and radius "
-               "above 0; the wheel is idle",
-               GetSceneObject().Name);
+    Log::Error(
+        "WheelCollider \"{}\": mass, radius, suspension and friction curves must be finite, mass and radius "
+        "above 0, probe radius at least 0; the wheel is idle",
+        GetSceneObject().Name);
   }
   _ReportedBadSetup = true;
   return false;
@@ -336,8 +362,7 @@ bool WheelCollider::ReadContact(Rigidbody& body, Contact& contact) {
   contact.Up = up / upLength;
   const glm::vec3 origin(toWorld * glm::vec4(Center, 1));
   RaycastHit ray;
-  PhysicsWorld& world = GetScene().GetRuntime().Physics();
-  if (!world.Raycast(origin, -contact.Up, SuspensionDistance + Radius, ray, 0xffffffffu, &body)) return false;
+  if (!CastProbe(body, origin, contact.Up, ray)) return false;
 
   const float reach = SuspensionDistance + Radius - ray.Distance;
   contact.Compression = std::clamp(reach, 0.0f, SuspensionDistance);
@@ -381,6 +406,22 @@ bool WheelCollider::ReadContact(Rigidbody& body, Contact& contact) {
   contact.ForwardMass = std::min(massAt(point, contact.Forward), massAt(under, contact.Forward) * share);
   contact.SidewaysMass = std::min(massAt(point, contact.Sideways), massAt(under, contact.Sideways) * share);
   return IsFinite(contact.Velocity) && IsFinite(contact.Point);
+}
+
+bool WheelCollider::CastProbe(Rigidbody& body, const glm::vec3& origin, const glm::vec3& up, RaycastHit& hit) {
+  // Distance is that of the tyre's bottom below Center either way, so the compression reads alike.
+  PhysicsWorld& world = GetScene().GetRuntime().Physics();
+  const auto mask = static_cast<std::uint32_t>(ProbeLayerMask);
+  const std::span<const Rigidbody* const> pass = BodiesToPass(body);
+  const float reach = SuspensionDistance + Radius;
+  if (Probe == WheelProbe::Sphere) {
+    const float radius = ProbeRadius > 0 ? ProbeRadius : Radius;
+    if (world.SphereCast(origin + up * radius, radius, -up, reach, hit, mask, pass) &&
+        hit.Distance > SphereStartSlack && glm::dot(hit.Normal, up) > 0) {
+      return true;
+    }
+  }
+  return world.Raycast(origin, -up, reach, hit, mask, pass);
 }
 
 float WheelCollider::SuspensionImpulse(const Contact& contact, float dt) const {

@@ -10,6 +10,9 @@
 
 #include "ChassisFixture.h"
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Joint.h"
+#include "Engine/Scene/SceneObject.h"
 
 using namespace Engine;
 
@@ -91,6 +94,22 @@ class WheelColliderTest : public ChassisTest {
     return chassis;
   }
 
+  /// A static box on `layer` whose top face is at `top`.
+  Engine::SceneObject& AddBlock(const char* name, const glm::vec3& top, const glm::vec3& size, int layer = 0) {
+    SceneObject& block = GetScene().CreateObject(name);
+    block.SetLayer(layer);
+    block.GetTransform().SetPosition(top - glm::vec3(0, size.y * 0.5f, 0));
+    block.AddComponent<BoxCollider>()->Size = size;
+    return block;
+  }
+
+  /// Name of the object whose collider the wheel stands on; empty in the air.
+  static std::string GroundName(const WheelCollider& wheel) {
+    WheelHit hit;
+    if (!wheel.GetGroundHit(hit) || !hit.HitCollider) return {};
+    return hit.HitCollider->GetSceneObject().Name;
+  }
+
   /// Lowest and highest body height over `steps` steps, calling `each` after every step.
   std::pair<float, float> HeightRange(const Chassis& chassis, int steps, const std::function<void()>& each = {}) {
     float low = Inf, high = -Inf;
@@ -103,6 +122,163 @@ class WheelColliderTest : public ChassisTest {
     return {low, high};
   }
 };
+
+TEST_F(WheelColliderTest, ProbeLayerMaskChoosesTheLayersThatAreGround) {
+  constexpr int PlankLayer = 8;
+  const struct {
+    const char* Name;
+    std::int32_t Mask;
+    const char* Expected;
+  } cases[] = {
+      {"every layer", -1, "Plank"},
+      {"all but the plank's layer", ~(1 << PlankLayer), "Ground"},
+      {"only the plank's layer", 1 << PlankLayer, "Plank"},
+      {"no layer", 0, ""},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    AddFlatGround();
+    AddBlock("Plank", {0, 0.1f, 0}, {4, 0.05f, 6}, PlankLayer);
+    const Chassis chassis = SpawnChassis({0, 0.7f, 0});
+    for (WheelCollider* wheel : chassis.Wheels) wheel->ProbeLayerMask = c.Mask;
+    Step(1);
+    for (const WheelCollider* wheel : chassis.Wheels) EXPECT_EQ(GroundName(*wheel), c.Expected) << c.Name;
+  }
+}
+
+TEST_F(WheelColliderTest, IgnoredBodyOfItsOwnVehicleIsNotGround) {
+  // A panel of the car on a hinge, hanging flat under the front left wheel.
+  const struct {
+    const char* Name;
+    bool Ignored;
+    const char* Expected;
+  } cases[] = {{"panel is ground", false, "Panel"}, {"panel is ignored", true, "Ground"}};
+  for (const auto& c : cases) {
+    Restart();
+    AddFlatGround();
+    const Chassis chassis = SpawnChassis({0, 0.7f, 0});
+    SceneObject& panel = GetScene().CreateObject("Panel", &chassis.Body->GetTransform());
+    panel.SetActive(false);
+    panel.GetTransform().SetPosition({-0.8f, 0.12f, 1.4f});
+    panel.AddComponent<BoxCollider>()->Size = {0.6f, 0.02f, 0.6f};
+    auto* panelBody = panel.AddComponent<Rigidbody>();
+    panelBody->Mass = 5;
+    panelBody->UseGravity = false;
+    auto* hinge = panel.AddComponent<HingeJoint>();
+    hinge->ConnectedBody = chassis.Body;
+    hinge->Anchor = {0, 0, -0.3f};
+    panel.SetActive(true);
+    WheelCollider& wheel = *chassis.Wheels[0];
+    if (c.Ignored) wheel.IgnoreBody(*panelBody);
+    Step(3);
+    EXPECT_EQ(GroundName(wheel), c.Expected) << c.Name;
+    EXPECT_EQ(GroundName(*chassis.Wheels[1]), "Ground") << c.Name;
+    if (!c.Ignored) continue;
+    wheel.StopIgnoring(*panelBody);
+    Step(1);
+    EXPECT_EQ(GroundName(wheel), "Panel") << "ground again once no longer ignored";
+    wheel.IgnoreBody(*panelBody);
+    GetScene().DestroyImmediate(panel);
+    Step(1);
+    EXPECT_EQ(GroundName(wheel), "Ground") << "a destroyed ignored body is simply gone";
+  }
+}
+
+TEST_F(WheelColliderTest, SphereProbeRestsOnFlatGroundAsSteadyAsTheRay) {
+  float rayHeight = 0;
+  for (const WheelProbe probe : {WheelProbe::Ray, WheelProbe::Sphere}) {
+    Restart();
+    AddFlatGround();
+    const Chassis chassis = SpawnChassis({0, 1, 0});
+    for (WheelCollider* wheel : chassis.Wheels) wheel->Probe = probe;
+    StepSeconds(2);
+    ASSERT_TRUE(chassis.AllGrounded());
+    const auto [low, high] = HeightRange(chassis, 50);
+    EXPECT_LT(high - low, 0.001f) << static_cast<int>(probe);
+    if (probe == WheelProbe::Ray) rayHeight = chassis.Position().y;
+    EXPECT_NEAR(chassis.Position().y, rayHeight, 0.002f) << "a ball of the wheel's radius stands where the ray does";
+    WheelHit hit;
+    ASSERT_TRUE(chassis.Wheels[0]->GetGroundHit(hit));
+    EXPECT_NEAR(hit.Point.y, 0, 0.002f);
+    EXPECT_NEAR(hit.Normal.y, 1, 1e-4f);
+  }
+}
+
+TEST_F(WheelColliderTest, SphereProbeRidesOverASlotNarrowerThanTheTyre) {
+  // A 0.3 m wide, 0.15 m deep slot across the road under the front axle; the tyres are 0.68 m.
+  const struct {
+    const char* Name;
+    WheelProbe Probe;
+    float ProbeRadius;
+    bool DropsIn;
+  } cases[] = {
+      {"ray", WheelProbe::Ray, 0, true},
+      {"sphere of the wheel's radius", WheelProbe::Sphere, 0, false},
+      {"thin sphere that fits the slot", WheelProbe::Sphere, 0.1f, true},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    AddBlock("Road", {0, 0, -3.75f}, {6, 1, 10});
+    AddBlock("Road", {0, 0, 6.55f}, {6, 1, 10});
+    AddBlock("SlotFloor", {0, -0.15f, 1.4f}, {6, 1, 0.4f});
+    const Chassis chassis = SpawnChassis({0, 0.8f, 0});
+    for (WheelCollider* wheel : chassis.Wheels) {
+      wheel->Probe = c.Probe;
+      wheel->ProbeRadius = c.ProbeRadius;
+    }
+    StepSeconds(2);
+    for (int i : {0, 1}) {
+      WheelHit hit;
+      ASSERT_TRUE(chassis.Wheels[i]->GetGroundHit(hit)) << c.Name;
+      EXPECT_EQ(GroundName(*chassis.Wheels[i]), c.DropsIn ? "SlotFloor" : "Road") << c.Name;
+      glm::vec3 position;
+      glm::quat rotation;
+      chassis.Wheels[i]->GetWorldPose(position, rotation);
+      const float bottom = position.y - chassis.Wheels[i]->Radius;
+      if (c.DropsIn) {
+        EXPECT_LT(bottom, -0.1f) << c.Name;
+      } else {
+        // A 0.68 m ball sinks 3.5 cm between 0.3 m edges, 5 cm with the edges rounded by the margin.
+        EXPECT_GT(bottom, -0.06f) << c.Name;
+      }
+    }
+  }
+}
+
+TEST_F(WheelColliderTest, SphereProbeMeetsAKerbEdgeTheRayPassesBy) {
+  // A 0.1 m kerb across the road, its edge 0.2 m ahead of the front wheels' centres.
+  for (const WheelProbe probe : {WheelProbe::Ray, WheelProbe::Sphere}) {
+    Restart();
+    AddFlatGround();
+    AddBlock("Kerb", {0, 0.1f, 2.6f}, {4, 0.1f, 2});
+    const Chassis chassis = SpawnChassis({0, 0.7f, 0});
+    for (WheelCollider* wheel : chassis.Wheels) wheel->Probe = probe;
+    Step(1);
+    WheelHit hit;
+    ASSERT_TRUE(chassis.Wheels[0]->GetGroundHit(hit));
+    if (probe == WheelProbe::Ray) {
+      EXPECT_EQ(GroundName(*chassis.Wheels[0]), "Ground") << "the ray passes the kerb by";
+      continue;
+    }
+    EXPECT_EQ(GroundName(*chassis.Wheels[0]), "Kerb");
+    // Bullet rounds a box's edges by its 4 cm collision margin in a sweep.
+    EXPECT_NEAR(hit.Point.y, 0.1f, 0.01f) << "on the edge";
+    EXPECT_NEAR(hit.Point.z, 1.6f, 0.015f);
+    EXPECT_LT(hit.Normal.z, -0.5f) << "the edge pushes back and up";
+    EXPECT_GT(hit.ForwardDir.y, 0.5f) << "rolling up the edge";
+  }
+}
+
+TEST_F(WheelColliderTest, SphereProbeBesideAWallStillStandsOnTheRoad) {
+  AddFlatGround();
+  AddBlock("Wall", {-1.25f, 1, 0}, {0.5f, 1, 10});  // 0.2 m from the left wheels' centres
+  const Chassis chassis = SpawnChassis({0, 1, 0});
+  for (WheelCollider* wheel : chassis.Wheels) wheel->Probe = WheelProbe::Sphere;
+  StepSeconds(2);
+  EXPECT_TRUE(chassis.AllGrounded());
+  for (const WheelCollider* wheel : chassis.Wheels) EXPECT_EQ(GroundName(*wheel), "Ground");
+  EXPECT_LT(glm::length(chassis.Body->Velocity()), 0.01f);
+}
 
 TEST_F(WheelColliderTest, SettlesOnFlatGroundWithSteadySuspension) {
   const Chassis chassis = SettledOnFlat();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Rotation.h"
@@ -137,6 +139,48 @@ TEST_F(VehicleControllerTest, CollisionsAreRelayedOnceAtTheStartThenEveryStepOfC
   RunSeconds(1);
   EXPECT_EQ(begins, 1);
   EXPECT_GT(stays, 10);
+}
+
+using VehicleWheelsTest = TorvanTest::VehicleTest;
+
+TEST_F(VehicleWheelsTest, TheWheelsPassThroughTheVehiclesOwnBodiesAndTheOnesItAddsLater) {
+  AddGroundDetection();
+  AddFloor();
+  VehicleController& vehicle = SpawnChassis({0, 0.05f, 0});
+  const auto addBody = [&](const char* name, Engine::Transform* parent) -> Engine::Rigidbody& {
+    Engine::SceneObject& object = GetScene().CreateObject(name, parent);
+    object.GetTransform().SetPosition({0, 3, -6});
+    object.AddComponent<Engine::BoxCollider>()->Size = {1, 0.1f, 1};
+    auto* body = object.AddComponent<Engine::Rigidbody>();
+    body->IsKinematic = true;
+    return *body;
+  };
+  Engine::Rigidbody& panel = addBody("Panel", &vehicle.GetTransform());
+  Engine::Rigidbody& trailer = addBody("Trailer", nullptr);
+  RuntimeRef().FixedStep();
+  const auto ignoredByAll = [&](const Engine::Rigidbody& body) {
+    return std::all_of(vehicle.Wheels.begin(), vehicle.Wheels.end(),
+                       [&](const auto& wheel) { return wheel->WheelCollider()->IsIgnoring(body); });
+  };
+  const auto ignoredByNone = [&](const Engine::Rigidbody& body) {
+    return std::none_of(vehicle.Wheels.begin(), vehicle.Wheels.end(),
+                        [&](const auto& wheel) { return wheel->WheelCollider()->IsIgnoring(body); });
+  };
+  EXPECT_TRUE(ignoredByAll(panel)) << "a body of its own tree at start";
+  EXPECT_TRUE(ignoredByNone(trailer));
+  vehicle.IgnoreInWheels(trailer);
+  EXPECT_TRUE(ignoredByAll(trailer)) << "coupled";
+  vehicle.StopIgnoringInWheels(trailer);
+  EXPECT_TRUE(ignoredByNone(trailer)) << "uncoupled";
+
+  Torvan::Wheel& torn = *vehicle.Wheels[0];
+  torn.SetDamage(torn.InitHealth());
+  ASSERT_TRUE(torn.IsDead());
+  const auto* debris = torn.WheelView->GetSceneObject().GetComponent<Engine::Rigidbody>();
+  ASSERT_NE(debris, nullptr);
+  for (std::size_t i = 1; i < vehicle.Wheels.size(); ++i) {
+    EXPECT_TRUE(vehicle.Wheels[i]->WheelCollider()->IsIgnoring(*debris)) << "a wheel torn off is not ground";
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -47,16 +48,27 @@ class PhysicsWorld final : public System {
   void DeliverReports() override;
 
   /// Closest hit along a ray against colliders whose object layer is in `layerMask`; colliders of
-  /// `ignore` (a vehicle's own body) are skipped. A zero or non-finite ray hits nothing. Queries
-  /// flush pending registrations first, so what was added this frame is hit.
+  /// the bodies in `ignore` (a vehicle's own body and parts) are skipped, null entries ignored. A
+  /// zero or non-finite ray hits nothing. Queries flush pending registrations first, so what was
+  /// added this frame is hit.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-               std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr);
+               std::uint32_t layerMask, std::span<const Rigidbody* const> ignore);
+  /// As above, skipping the one body `ignore` (none when null).
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+               std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr) {
+    return Raycast(origin, direction, maxDistance, hit, layerMask, IgnoreOne(ignore));
+  }
   /// Every hit along the ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                      std::uint32_t layerMask = 0xffffffffu);
-  /// Closest hit of a sphere swept along a ray.
-  bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                  RaycastHit& hit, std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr);
+  /// Closest hit of a sphere of `radius` m (> 0, else nothing is hit) swept along a ray; the
+  /// point is where the sphere first touches, the distance how far its centre travelled.
+  bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                  std::uint32_t layerMask, std::span<const Rigidbody* const> ignore);
+  bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                  std::uint32_t layerMask = 0xffffffffu, const Rigidbody* ignore = nullptr) {
+    return SphereCast(origin, radius, direction, maxDistance, hit, layerMask, IgnoreOne(ignore));
+  }
 
   std::size_t BodyCount() const;
   /// A hash of every body's pose and velocities, bit for bit, in creation order: two runs that
@@ -84,6 +96,9 @@ class PhysicsWorld final : public System {
  private:
   friend class Rigidbody;
   friend class Collider;
+  static std::span<const Rigidbody* const> IgnoreOne(const Rigidbody* const& body) {
+    return body ? std::span<const Rigidbody* const>(&body, 1) : std::span<const Rigidbody* const>();
+  }
   enum class PartsChange { None, Shapes, Members };
   void RebuildTopology();
   static PartsChange CompareParts(const BodyState& state);

@@ -2,6 +2,8 @@
 // A ray-cast suspension with a slip-curve tyre, stepped by the physics world just before Bullet.
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -12,6 +14,15 @@
 namespace Engine {
 
 class Rigidbody;
+
+/// How the suspension finds the ground: a thin ray, or a ball swept along the travel that rides
+/// over narrow gaps and onto kerb edges as a tyre does.
+enum class WheelProbe { Ray, Sphere };
+
+template <>
+struct EnumTraits<WheelProbe> {
+  static constexpr EnumMember Members[] = {{"Ray", 0}, {"Sphere", 1}};
+};
 
 /// Grip as a function of slip: rises from 0 to the extremum, falls to the asymptote, then flat.
 /// Values are multiples of the wheel's load; Stiffness scales the whole curve.
@@ -56,12 +67,16 @@ struct WheelHit {
   float SidewaysSlip = 0;
   float ForwardForce = 0;      ///< N, tyre force on the body along ForwardDir this step
   float SidewaysForce = 0;     ///< N, tyre force on the body along SidewaysDir this step
-  Handle<Collider> HitCollider;  ///< what the suspension ray hit
+  Handle<Collider> HitCollider;  ///< what the suspension probe hit
 };
 
 /// A wheel on the nearest rigid body among its object's ancestors (itself included). The
-/// suspension ray starts at Center and points down the object's up axis, one ray per step; the
-/// wheel sits at the end of the compressed suspension. At low speed a resting tyre holds like a
+/// suspension probe starts at Center and points down the object's up axis, one cast per step; the
+/// wheel sits at the end of the compressed suspension. A Sphere probe sweeps a ball whose bottom
+/// starts at Center and follows the tyre's bottom down the travel: the contact point and normal
+/// are where the ball touches, the compression follows from how far its centre travelled. A
+/// sphere that already touches something where it starts (a wall beside the wheel), or first
+/// meets a face turned away from the suspension, leaves this step to the ray. At low speed a resting tyre holds like a
 /// sticky contact so a parked car neither creeps nor shakes: the wheels of a body hold it to the
 /// pose it came to rest in until it is pushed 5 cm away. Non-finite torques and angles are
 /// refused with one error line and the previous value stays.
@@ -84,6 +99,13 @@ class WheelCollider final : public Component {
   SuspensionSpring Suspension;       ///< 35000 N/m, 4500 N·s/m, target 0.5
   WheelFrictionCurve ForwardFriction{0.4f, 1, 0.8f, 0.5f, 1};    ///< grip over slip ratio
   WheelFrictionCurve SidewaysFriction{0.2f, 1, 0.5f, 0.75f, 1};  ///< grip over slip angle, radians
+  /// Object layers the suspension probe treats as ground, one bit per layer (bit n = layer n);
+  /// -1 (every bit) sees all layers, 0 none (the wheel never touches ground).
+  std::int32_t ProbeLayerMask = -1;
+  WheelProbe Probe = WheelProbe::Ray;  ///< Ray, or Sphere for thin tyres and kerbs
+  /// m, radius of the Sphere probe, ≥ 0; 0 takes the wheel's Radius. Negative or non-finite
+  /// idles the wheel like any unsound setup.
+  float ProbeRadius = 0;
 
   void Reflect(FieldVisitor& visitor) override;
   void OnEnable() override;
@@ -110,6 +132,15 @@ class WheelCollider final : public Component {
   /// Counts outside 1..64 or a negative or non-finite threshold: one error line, nothing changes.
   void ConfigureVehicleSubsteps(float speedThreshold, int below, int above);
   Rigidbody* AttachedRigidbody() const;
+  /// The probe passes through `body` as it does through the wheel's own body: for the other bodies
+  /// of its vehicle (a hanging panel, a coupled trailer, its own debris). Held weakly, so a
+  /// destroyed body simply drops out; adding a body twice keeps one entry. Run-time state: a clone
+  /// starts with an empty set.
+  void IgnoreBody(Rigidbody& body);
+  /// `body` is ground again; nothing happens when it was not ignored.
+  void StopIgnoring(Rigidbody& body);
+  /// Whether `body` is in the ignore set (the wheel's own body is always passed through besides).
+  bool IsIgnoring(const Rigidbody& body) const;
 
   /// One fixed step: suspension, tyre forces onto the body, spin. Called by the physics world.
   void Simulate(float dt);
@@ -125,6 +156,8 @@ class WheelCollider final : public Component {
   bool SetupIsSound();
   bool Refuse(float value, const char* what) const;
   bool ReadContact(Rigidbody& body, Contact& contact);
+  bool CastProbe(Rigidbody& body, const glm::vec3& origin, const glm::vec3& up, RaycastHit& hit);
+  std::span<const Rigidbody* const> BodiesToPass(const Rigidbody& body);
   float SuspensionImpulse(const Contact& contact, float dt) const;
   SpinResult IntegrateSpin(const Contact& contact, float dt);
   float SidewaysImpulse(const Contact& contact, float dt) const;
@@ -154,6 +187,8 @@ class WheelCollider final : public Component {
   glm::quat _RestRotation{1, 0, 0, 0};
   int _WheelsOnBody = 0;              // enabled wheels sharing the body; 0 until counted
   bool _ReportedBadSetup = false;     // one error line per bad spell, not per step
+  std::vector<Handle<Rigidbody>> _IgnoredBodies;
+  std::vector<const Rigidbody*> _PassScratch;  // own body and live ignored ones, rebuilt per probe
 };
 
 }  // namespace Engine
