@@ -343,10 +343,12 @@ bool WheelCollider::ProbeBounds(glm::vec3& min, glm::vec3& max) const {
   const glm::vec3 up(toWorld[1]);
   const float upLength = glm::length(up);
   const float reach = SuspensionDistance + Radius;
-  if (!(upLength > 1e-6f) || !std::isfinite(upLength + reach)) return false;
-  const glm::vec3 top(toWorld * glm::vec4(Center, 1));
-  const glm::vec3 bottom = top - up / upLength * reach;
-  const glm::vec3 grow(std::abs(Radius));
+  const float sphere = std::abs(SphereRadius());
+  if (!(upLength > 1e-6f) || !std::isfinite(upLength + reach + sphere)) return false;
+  const glm::vec3 origin(toWorld * glm::vec4(Center, 1));
+  const glm::vec3 top = origin + up / upLength * sphere;  // a sphere starts above Center
+  const glm::vec3 bottom = origin - up / upLength * reach;
+  const glm::vec3 grow(std::max(std::abs(Radius), sphere));
   min = glm::min(top, bottom) - grow;
   max = glm::max(top, bottom) + grow;
   return IsFinite(min) && IsFinite(max);
@@ -415,7 +417,7 @@ bool WheelCollider::CastProbe(Rigidbody& body, const glm::vec3& origin, const gl
   const std::span<const Rigidbody* const> pass = BodiesToPass(body);
   const float reach = SuspensionDistance + Radius;
   if (Probe == WheelProbe::Sphere) {
-    const float radius = ProbeRadius > 0 ? ProbeRadius : Radius;
+    const float radius = SphereRadius();
     if (world.SphereCast(origin + up * radius, radius, -up, reach, hit, mask, pass) &&
         hit.Distance > SphereStartSlack && glm::dot(hit.Normal, up) > 0) {
       return true;

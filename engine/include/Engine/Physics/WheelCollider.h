@@ -156,6 +156,7 @@ class WheelCollider final : public Component {
   bool SetupIsSound();
   bool Refuse(float value, const char* what) const;
   bool ReadContact(Rigidbody& body, Contact& contact);
+  float SphereRadius() const { return Probe == WheelProbe::Sphere ? (ProbeRadius > 0 ? ProbeRadius : Radius) : 0.0f; }
   bool CastProbe(Rigidbody& body, const glm::vec3& origin, const glm::vec3& up, RaycastHit& hit);
   std::span<const Rigidbody* const> BodiesToPass(const Rigidbody& body);
   float SuspensionImpulse(const Contact& contact, float dt) const;
