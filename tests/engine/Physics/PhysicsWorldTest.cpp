@@ -146,6 +146,22 @@ TEST_F(PhysicsWorldTest, ACollisionBeginsOnceContinuesAndEndsOnce) {
   EXPECT_EQ(reports->Begins, 1);
 }
 
+// Collision records are reused from step to step; a step must not reuse those of reports that
+// are still waiting for delivery.
+TEST_F(PhysicsWorldTest, ReportsOfAStepNotYetDeliveredKeepTheirRecordsThroughTheNext) {
+  Floor();
+  SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 10);
+  auto* reports = box.AddComponent<ReportCounter>();
+  World().FixedStep(0.02f);  // lands: a begin
+  box.GetTransform().SetPosition({0, 10, 0});
+  World().FixedStep(0.02f);  // gone: an end
+  World().DeliverReports();
+  EXPECT_EQ(reports->Begins, 1);
+  EXPECT_EQ(reports->Ends, 1);
+  EXPECT_FALSE(reports->LastBegin.Contacts.empty());
+  EXPECT_EQ(reports->LastBegin.OtherObject->Name, "Floor");
+}
+
 TEST_F(PhysicsWorldTest, AnOverloadedJointIsRemovedAndReported) {
   SceneObject& anchor = Box("Anchor", {0, 10, 0}, {0.5f, 0.5f, 0.5f}, 1);
   BodyOf(anchor).IsKinematic = true;
