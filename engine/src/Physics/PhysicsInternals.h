@@ -51,6 +51,8 @@ struct BodyState {
   glm::quat KinematicRotation{1, 0, 0, 0};
   bool InWorld = false;
   bool Dead = false;  // destroyed; dropped at the next flush, so removing many is not quadratic
+  std::uint64_t ContinueAskedAt = 0;  // the report gathering that last asked WantsContinue
+  bool WantsContinue = false;         // some component of the receiver handles continues
 
   btRigidBody* RigidBody() const { return Body ? static_cast<btRigidBody*>(Native.get()) : nullptr; }
   /// The object that receives this state's reports.
@@ -127,6 +129,8 @@ struct ContactStore {
   std::vector<PairContacts> Now;            // this step's touching pairs, by key
   std::vector<Collision> Records;           // reused between steps; reports refer to them by index
   std::size_t RecordsUsed = 0;              // by reports not yet delivered
+  std::uint64_t Gathers = 0;                // report gatherings so far
+  std::size_t ContinueRecords = 0;          // built by the last gathering, one per side
 };
 
 /// Refuses new overlapping pairs once Bullet's pair cache holds Max of them: with everything in

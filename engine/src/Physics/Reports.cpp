@@ -7,6 +7,7 @@
 #include "Engine/Physics/Joint.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Reflect/TypeRegistry.h"
 #include "Engine/Scene/SceneObject.h"
 #include "PhysicsInternals.h"
 
@@ -63,6 +64,7 @@ void StartPair(ContactStore& store, PairContacts& pair, const btVector3& onA, co
   const glm::vec3 relative = VelocityAt(*pair.Info.B, onB) - VelocityAt(*pair.Info.A, onA);
   if (pair.WantsA) pair.RecordA = TakeRecord(store);
   if (pair.WantsB) pair.RecordB = TakeRecord(store);
+  if (!pair.Began) store.ContinueRecords += static_cast<std::size_t>(pair.WantsA) + static_cast<std::size_t>(pair.WantsB);
   if (pair.WantsA) {
     Collision& forA = store.Records[pair.RecordA];
     forA.RelativeVelocity = relative;
@@ -118,6 +120,18 @@ auto FindPair(std::vector<Entry>& sorted, const ContactStore::PairKey& key) {
   return it != sorted.end() && it->Key == key ? it : sorted.end();
 }
 
+// Whether a component of the state's receiver handles continues; looked at once a gathering,
+// so components added or removed since are seen.
+bool WantsContinue(BodyState& state, std::uint64_t gathering) {
+  if (state.ContinueAskedAt != gathering) {
+    state.ContinueAskedAt = gathering;
+    const SceneObject* receiver = state.Receiver();
+    state.WantsContinue = receiver && std::any_of(receiver->Components().begin(), receiver->Components().end(),
+                                                  [](const auto& c) { return c->Handles(HandlesCollisionContinue); });
+  }
+  return state.WantsContinue;
+}
+
 PendingReport MakeReport(PendingReport::Kind kind, const BodyState& receiver) {
   PendingReport report;
   report.What = kind;
@@ -166,14 +180,17 @@ void TouchingPairs(PhysicsInternals& in) {
   ContactStore& store = in.Contacts;
   CollectManifolds(in);
   store.Now.clear();
+  store.ContinueRecords = 0;
+  ++store.Gathers;
   const auto& refs = store.Manifolds;
   for (std::size_t i = 0; i < refs.size();) {
     PairContacts pair;
     pair.Key = refs[i].Key;
     pair.Info = refs[i].Info;
     pair.Began = FindPair(store.Touching, pair.Key) == store.Touching.end();
-    // A trigger tells only who entered, and only when it enters.
-    pair.WantsA = pair.WantsB = !pair.Info.Trigger;
+    // A trigger tells only who entered, and only when it enters; a begin goes to everyone.
+    pair.WantsA = !pair.Info.Trigger && (pair.Began || WantsContinue(*pair.Info.A, store.Gathers));
+    pair.WantsB = !pair.Info.Trigger && (pair.Began || WantsContinue(*pair.Info.B, store.Gathers));
     for (; i < refs.size() && refs[i].Key == pair.Key; ++i) {
       AddManifold(store, pair, *in.Dispatcher.getManifoldByIndexInternal(refs[i].Index), refs[i].Swapped);
     }
@@ -199,18 +216,25 @@ void QueueReports(PhysicsInternals& in, const PairContacts& pair) {
     toA.Record = pair.RecordA;
     toB.Record = pair.RecordB;
   }
-  QueuePair(in, std::move(toA), std::move(toB));
+  if (pair.Info.Trigger || pair.Began) {
+    QueuePair(in, std::move(toA), std::move(toB));
+    return;
+  }
+  if (pair.WantsA) in.Reports.push_back(std::move(toA));
+  if (pair.WantsB) in.Reports.push_back(std::move(toB));
 }
 
 // Begins and continues of collisions, enters of triggers (a trigger has no continue), for at most
 // `budget` pairs: begins first (a new contact matters more than one going on), each in pair
-// order. A new pair past the budget is dropped, so it begins on a later step instead of
-// continuing without a begin. Returns how many were left out.
+// order. A continue that neither side handles is no report and takes none of the budget. A new
+// pair past the budget is dropped, so it begins on a later step instead of continuing without a
+// begin. Returns how many were left out.
 int QueueContinuing(PhysicsInternals& in, int budget) {
   int dropped = 0;
   for (const bool begins : {true, false}) {
     for (PairContacts& pair : in.Contacts.Now) {
       if (pair.Began != begins || (pair.Info.Trigger && !pair.Began)) continue;
+      if (!pair.Began && !pair.WantsA && !pair.WantsB) continue;
       if (budget <= 0) {
         ++dropped;
         pair.Dropped = pair.Began;
@@ -279,6 +303,8 @@ void PhysicsWorld::GatherContacts() {
     if (!pair.Dropped) store.Touching.push_back({pair.Key, pair.Info});
   }
 }
+
+std::size_t PhysicsWorld::ContinueRecordsBuilt() const { return _Internals->Contacts.ContinueRecords; }
 
 void PhysicsWorld::CheckJoints() {
   PhysicsInternals& in = *_Internals;
