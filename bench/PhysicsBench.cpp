@@ -1,7 +1,9 @@
-// Physics: the engine's wheel colliders against Bullet's own raycast vehicle, same chassis.
+// Physics: the engine's wheel colliders against Bullet's own raycast vehicle, same chassis; the world's
+// step and its contact reports against a bare Bullet world.
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Reflect/TypeRegistry.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Scene/SceneObject.h"
 
@@ -117,7 +120,10 @@ class SixBoxBody {
     _Body->Native()->setActivationState(DISABLE_DEACTIVATION);
     for (int i = 0; i < 50; ++i) Step();  // settle into resting contact
   }
-  void Step() { _Runtime.Physics().FixedStep(Fleet::Dt); }
+  void Step() {
+    _Runtime.Physics().FixedStep(Fleet::Dt);
+    _Runtime.Physics().DeliverReports();  // else the queued reports grow for the whole run
+  }
   /// Grows or shrinks the first box a little and lets the world take the new shape.
   void Reshape() {
     Engine::BoxCollider& box = *_Boxes.front();
@@ -206,6 +212,144 @@ void StepDenseHullBody(benchmark::State& state) {
   for (auto _ : state) runtime.Physics().FixedStep(Fleet::Dt);
 }
 BENCHMARK(StepDenseHullBody);
+// Columns of crates resting on a floor and on each other: every step has the same few hundred
+// lasting contacts, and the world turns each into a report. Awake, Bullet's own work dominates;
+// asleep, Bullet keeps the contacts at little cost and the reports are most of the step.
+constexpr int CrateColumns = 10;  // per side
+constexpr int CrateHeight = 3;
+constexpr int CrateCount = CrateColumns * CrateColumns * CrateHeight;
+constexpr float CrateSpacing = 1.2f;  // m between columns: no sideways contacts
+constexpr int SettleSteps = 150;      // long enough to fall asleep
+
+glm::vec3 CrateAt(int index) {
+  const int column = index / CrateHeight;
+  const float x = static_cast<float>(column % CrateColumns - CrateColumns / 2) * CrateSpacing;
+  const float z = static_cast<float>(column / CrateColumns - CrateColumns / 2) * CrateSpacing;
+  return {x, 0.5f + static_cast<float>(index % CrateHeight), z};
+}
+
+class ContinueCounter : public Engine::Component {
+ public:
+  int Continues = 0;
+  void OnCollisionContinue(const Engine::Collision& /*collision*/) override { ++Continues; }
+};
+
+class BeginCounter : public Engine::Component {
+ public:
+  int Begins = 0;
+  void OnCollisionBegin(const Engine::Collision& /*collision*/) override { ++Begins; }
+};
+
+enum class CrateReceiver { None, Continues, BeginsOnly };
+
+class CratePile {
+ public:
+  CratePile(CrateReceiver receiver, bool awake) {
+    Engine::TypeRegistry& registry = Engine::TypeRegistry::Instance();
+    if (!registry.Find("BenchContinueCounter")) registry.RegisterComponent<ContinueCounter>("BenchContinueCounter");
+    if (!registry.Find("BenchBeginCounter")) registry.RegisterComponent<BeginCounter>("BenchBeginCounter");
+    Engine::Scene& scene = _Runtime.GetScene();
+    Engine::SceneObject& floor = scene.CreateObject("Floor");
+    floor.GetTransform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<Engine::BoxCollider>()->Size = {40, 1, 40};
+    std::vector<Engine::Rigidbody*> bodies;
+    for (int i = 0; i < CrateCount; ++i) {
+      Engine::SceneObject& crate = scene.CreateObject("Crate");
+      crate.GetTransform().SetPosition(CrateAt(i));
+      crate.AddComponent<Engine::BoxCollider>();
+      bodies.push_back(crate.AddComponent<Engine::Rigidbody>());
+      if (receiver == CrateReceiver::Continues) _Counters.push_back(crate.AddComponent<ContinueCounter>());
+      if (receiver == CrateReceiver::BeginsOnly) crate.AddComponent<BeginCounter>();
+    }
+    _Runtime.Physics().Flush();
+    if (awake) {
+      for (Engine::Rigidbody* body : bodies) body->Native()->setActivationState(DISABLE_DEACTIVATION);
+    }
+    for (int i = 0; i < SettleSteps; ++i) Step();
+    _Settled = Continues();
+  }
+  void Step() {
+    _Runtime.Physics().FixedStep(Fleet::Dt);
+    _Runtime.Physics().DeliverReports();
+  }
+  int Continues() const {
+    int sum = 0;
+    for (const ContinueCounter* counter : _Counters) sum += counter->Continues;
+    return sum - _Settled;
+  }
+
+ private:
+  Engine::Runtime _Runtime;
+  std::vector<ContinueCounter*> _Counters;
+  int _Settled = 0;
+};
+
+// The same crates in a bare Bullet world stepped as the engine's world steps it.
+class BulletCratePile {
+ public:
+  explicit BulletCratePile(bool awake) {
+    _World.setGravity(btVector3(0, -9.81f, 0));
+    _World.getSolverInfo().m_numIterations = Engine::PhysicsSettings{}.SolverIterations;
+    AddBox(btVector3(20, 0.5f, 20), btVector3(0, -0.5f, 0), 0);
+    for (int i = 0; i < CrateCount; ++i) {
+      const glm::vec3 at = CrateAt(i);
+      btRigidBody* crate = AddBox(btVector3(0.5f, 0.5f, 0.5f), btVector3(at.x, at.y, at.z), 1);
+      if (awake) crate->setActivationState(DISABLE_DEACTIVATION);
+    }
+    for (int i = 0; i < SettleSteps; ++i) Step();
+  }
+  ~BulletCratePile() {
+    for (auto& body : _Bodies) _World.removeRigidBody(body.get());
+  }
+  void Step() {
+    const int substeps = Engine::PhysicsSettings{}.Substeps;
+    const float sub = Fleet::Dt / static_cast<float>(substeps);
+    for (int i = 0; i < substeps; ++i) _World.stepSimulation(sub, 0, sub);
+  }
+
+ private:
+  btRigidBody* AddBox(const btVector3& halfSize, const btVector3& at, float mass) {
+    btCollisionShape* box = _Shapes.emplace_back(std::make_unique<btBoxShape>(halfSize)).get();
+    auto compound = std::make_unique<btCompoundShape>();
+    compound->addChildShape(btTransform::getIdentity(), box);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) compound->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+    info.m_startWorldTransform.setOrigin(at);
+    info.m_friction = 0.6f;
+    _Shapes.push_back(std::move(compound));
+    auto& body = _Bodies.emplace_back(std::make_unique<btRigidBody>(info));
+    _World.addRigidBody(body.get());
+    return body.get();
+  }
+  btDefaultCollisionConfiguration _Configuration;
+  btCollisionDispatcher _Dispatcher{&_Configuration};
+  btDbvtBroadphase _Broadphase;
+  btSequentialImpulseConstraintSolver _Solver;
+  btDiscreteDynamicsWorld _World{&_Dispatcher, &_Broadphase, &_Solver, &_Configuration};
+  std::vector<std::unique_ptr<btCollisionShape>> _Shapes;
+  std::vector<std::unique_ptr<btRigidBody>> _Bodies;
+};
+
+void StepCrates(benchmark::State& state, CrateReceiver receiver, bool awake) {
+  CratePile pile(receiver, awake);
+  for (auto _ : state) pile.Step();
+  if (receiver == CrateReceiver::Continues) {
+    state.counters["continues/step"] = static_cast<double>(pile.Continues()) / static_cast<double>(state.iterations());
+  }
+}
+void StepCratesBareBullet(benchmark::State& state, bool awake) {
+  BulletCratePile pile(awake);
+  for (auto _ : state) pile.Step();
+}
+BENCHMARK_CAPTURE(StepCrates, AwakeCountingContinues, CrateReceiver::Continues, true);
+BENCHMARK_CAPTURE(StepCrates, AwakeCountingBeginsOnly, CrateReceiver::BeginsOnly, true);
+BENCHMARK_CAPTURE(StepCrates, AwakeWithoutReceivers, CrateReceiver::None, true);
+BENCHMARK_CAPTURE(StepCratesBareBullet, Awake, true);
+BENCHMARK_CAPTURE(StepCrates, AsleepCountingContinues, CrateReceiver::Continues, false);
+BENCHMARK_CAPTURE(StepCrates, AsleepCountingBeginsOnly, CrateReceiver::BeginsOnly, false);
+BENCHMARK_CAPTURE(StepCrates, AsleepWithoutReceivers, CrateReceiver::None, false);
+BENCHMARK_CAPTURE(StepCratesBareBullet, Asleep, false);
 
 const bool Registered = [] {
   for (const char* n : {"100", "225"}) {
@@ -229,6 +373,18 @@ const bool Registered = [] {
               "take one child off a six-box body and put it back / one step of it");
   ReportRatio("DisableOneOfSixBoxesAndStep", "StepSixBoxBody", "take one child off and back, and step / step");
   ReportRatio("StepDenseHullBody", "StepSixBoxBody", "step of a ball hulled from a 2,500-vertex mesh / six-box body");
+  ReportRatio("StepCrates/AwakeCountingContinues", "StepCratesBareBullet/Awake",
+              "300 awake crates, continues counted / bare Bullet");
+  ReportRatio("StepCrates/AwakeCountingBeginsOnly", "StepCratesBareBullet/Awake",
+              "300 awake crates, begins only counted / bare Bullet");
+  ReportRatio("StepCrates/AwakeWithoutReceivers", "StepCratesBareBullet/Awake",
+              "300 awake crates, no receivers / bare Bullet");
+  ReportRatio("StepCrates/AsleepCountingContinues", "StepCratesBareBullet/Asleep",
+              "300 asleep crates, continues counted / bare Bullet");
+  ReportRatio("StepCrates/AsleepCountingBeginsOnly", "StepCratesBareBullet/Asleep",
+              "300 asleep crates, begins only counted / bare Bullet");
+  ReportRatio("StepCrates/AsleepWithoutReceivers", "StepCratesBareBullet/Asleep",
+              "300 asleep crates, no receivers / bare Bullet");
   return true;
 }();
 

@@ -2,7 +2,6 @@
 // Bullet-side state of the physics world; private to the engine's physics sources.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -53,6 +52,8 @@ struct BodyState {
   glm::quat KinematicRotation{1, 0, 0, 0};
   bool InWorld = false;
   bool Dead = false;  // destroyed; dropped at the next flush, so removing many is not quadratic
+  std::uint64_t ContinueAskedAt = 0;  // the report gathering that last asked WantsContinue
+  bool WantsContinue = false;         // some component of the receiver handles continues
 
   btRigidBody* RigidBody() const { return Body ? static_cast<btRigidBody*>(Native.get()) : nullptr; }
   /// The object that receives this state's reports.
@@ -77,11 +78,63 @@ struct JointState {
 /// A report waiting for delivery after the step.
 struct PendingReport {
   enum class Kind { CollisionBegin, CollisionContinue, CollisionEnd, TriggerEnter, TriggerExit, JointBreak };
+  static constexpr std::uint32_t NoRecord = ~0u;
   Kind What = Kind::CollisionBegin;
   Handle<SceneObject> Receiver;
-  Collision Record;          // collisions
-  Handle<Collider> Other;    // triggers
-  float BreakForce = 0;      // joint breaks
+  std::uint32_t Record = NoRecord;  // collisions: index into ContactStore::Records
+  Handle<Collider> Other;           // triggers
+  float BreakForce = 0;             // joint breaks
+};
+
+/// The contact bookkeeping of the world, kept from step to step. Every list keeps its capacity,
+/// so a step with the contacts of the last one allocates nothing.
+struct ContactStore {
+  using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // state ids, older first
+  struct PairInfo {
+    BodyState* A = nullptr;
+    BodyState* B = nullptr;
+    bool Trigger = false;
+  };
+  struct TouchingPair {
+    PairKey Key;
+    PairInfo Info;
+  };
+  /// What one manifold pushed the older state of its pair with, in one sub-step.
+  struct ManifoldImpulse {
+    PairKey Key;
+    btVector3 Impulse;
+  };
+  /// One of this step's manifolds, by its index in Bullet's dispatcher.
+  struct ManifoldRef {
+    PairKey Key;
+    int Index = 0;
+    bool Swapped = false;  // Bullet's body 0 is the pair's B
+    PairInfo Info;
+  };
+  /// A pair touching after this step, with the records built for its two sides.
+  struct PairContacts {
+    PairKey Key;
+    PairInfo Info;
+    Collider* FirstA = nullptr;  // the colliders of the first touching contact
+    Collider* FirstB = nullptr;
+    std::uint32_t RecordA = PendingReport::NoRecord;
+    std::uint32_t RecordB = PendingReport::NoRecord;
+    btVector3 Impulse{0, 0, 0};
+    bool Began = false;      // not touching after the last step
+    bool WantsA = false;     // a record is built for A's side
+    bool WantsB = false;
+    bool Touches = false;    // some contact is within touching distance
+    bool Dropped = false;    // a begin left out by the report limit: it begins on a later step
+  };
+
+  std::vector<TouchingPair> Touching;       // pairs in contact after the last step, by key
+  std::vector<ManifoldImpulse> Impulses;    // this step's, in sub-step and manifold order
+  std::vector<ManifoldRef> Manifolds;       // this step's, by key then index
+  std::vector<PairContacts> Now;            // this step's touching pairs, by key
+  std::vector<Collision> Records;           // reused between steps; reports refer to them by index
+  std::size_t RecordsUsed = 0;              // by reports not yet delivered
+  std::uint64_t Gathers = 0;                // report gatherings so far
+  std::size_t ContinueRecords = 0;          // built by the last gathering, one per side
 };
 
 /// Refuses new overlapping pairs once Bullet's pair cache holds Max of them: with everything in
@@ -158,14 +211,7 @@ struct PhysicsInternals {
   LimitNotice PairLimit;
   LimitNotice ReportLimit;
 
-  using PairKey = std::pair<std::uint64_t, std::uint64_t>;
-  struct PairInfo {
-    BodyState* A = nullptr;
-    BodyState* B = nullptr;
-    bool Trigger = false;
-  };
-  std::map<PairKey, PairInfo> Touching;  // pairs in contact after the last step
-  std::map<PairKey, btVector3> Impulses;  // pushing the older state of the pair, summed over sub-steps
+  ContactStore Contacts;
   struct HeldForce {
     btRigidBody* Body;
     btVector3 Force;
@@ -173,6 +219,7 @@ struct PhysicsInternals {
   };
   std::vector<HeldForce> HeldForces;  // reused every step
   std::vector<PendingReport> Reports;
+  std::vector<Handle<Component>> Listeners;  // delivery's copy of a receiver's components, reused
 };
 
 }  // namespace Engine

@@ -69,7 +69,7 @@ void PhysicsWorld::StepBullet(float dt) {
   PhysicsInternals& in = *_Internals;
   const int substeps = std::clamp(Settings.Substeps, 1, 8);
   const float sub = dt / static_cast<float>(substeps);
-  in.Impulses.clear();
+  in.Contacts.Impulses.clear();
   // Bullet clears forces after every call, so the step's forces are put back for each sub-step;
   // one call per sub-step (rather than Bullet's own accumulator) keeps the count exact.
   in.HeldForces.clear();
@@ -224,7 +224,7 @@ void PhysicsWorld::DropDeadStates() {
     in.World.removeCollisionObject(state->Native.get());
     state->InWorld = false;
   }
-  std::erase_if(in.Touching, [](const auto& entry) { return entry.second.A->Dead || entry.second.B->Dead; });
+  std::erase_if(in.Contacts.Touching, [](const auto& entry) { return entry.Info.A->Dead || entry.Info.B->Dead; });
   std::erase_if(in.States, [](const std::unique_ptr<BodyState>& s) { return s->Dead; });
 }
 
@@ -355,9 +355,15 @@ void PhysicsWorld::SyncOut() {
 }
 
 void PhysicsWorld::DeliverReports() {
+  PhysicsInternals& in = *_Internals;
+  // Taken out while handlers run: anything they cause to be queued goes into fresh lists.
   std::vector<PendingReport> reports;
-  reports.swap(_Internals->Reports);
+  std::vector<Collision> records;
   std::vector<Handle<Component>> components;
+  reports.swap(in.Reports);
+  records.swap(in.Contacts.Records);
+  components.swap(in.Listeners);
+  in.Contacts.RecordsUsed = 0;
   for (PendingReport& report : reports) {
     SceneObject* receiver = report.Receiver.Get();
     if (!receiver || receiver->DestroyQueued()) continue;
@@ -368,9 +374,9 @@ void PhysicsWorld::DeliverReports() {
       Component* component = handle.Get();
       if (!component || !component->IsActiveAndEnabled()) continue;
       switch (report.What) {
-        case PendingReport::Kind::CollisionBegin: component->OnCollisionBegin(report.Record); break;
-        case PendingReport::Kind::CollisionContinue: component->OnCollisionContinue(report.Record); break;
-        case PendingReport::Kind::CollisionEnd: component->OnCollisionEnd(report.Record); break;
+        case PendingReport::Kind::CollisionBegin: component->OnCollisionBegin(records[report.Record]); break;
+        case PendingReport::Kind::CollisionContinue: component->OnCollisionContinue(records[report.Record]); break;
+        case PendingReport::Kind::CollisionEnd: component->OnCollisionEnd(records[report.Record]); break;
         case PendingReport::Kind::TriggerEnter:
           if (Collider* other = report.Other.Get()) component->OnTriggerEnter(*other);
           break;
@@ -383,7 +389,10 @@ void PhysicsWorld::DeliverReports() {
   }
   // Hand the storage back so the next step queues without allocating.
   reports.clear();
-  if (_Internals->Reports.empty()) _Internals->Reports.swap(reports);
+  components.clear();
+  if (in.Reports.empty()) in.Reports.swap(reports);
+  if (in.Contacts.Records.empty()) in.Contacts.Records.swap(records);
+  if (in.Listeners.empty()) in.Listeners.swap(components);
 }
 
 }  // namespace Engine

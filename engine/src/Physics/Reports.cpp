@@ -1,13 +1,13 @@
 // Turning Bullet's contact manifolds and joint feedback into begin / continue / end reports.
 
 #include <algorithm>
-#include <iterator>
 
 #include "BulletMath.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Joint.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Reflect/TypeRegistry.h"
 #include "Engine/Scene/SceneObject.h"
 #include "PhysicsInternals.h"
 
@@ -18,11 +18,7 @@ namespace {
 // Bullet keeps points a little apart before dropping them; those are not touching yet.
 constexpr float TouchDistance = 0.01f;
 
-struct PairContacts {
-  PhysicsInternals::PairInfo Info;
-  Collision ForA;  // as seen by A
-  Collision ForB;
-};
+using PairContacts = ContactStore::PairContacts;
 
 glm::vec3 VelocityAt(const BodyState& state, const btVector3& point) {
   const btRigidBody* body = state.RigidBody();
@@ -38,7 +34,50 @@ void FillOther(Collision& record, const BodyState& other, Collider* otherCollide
   record.OtherObject.Reset(other.Receiver());
 }
 
-void AddManifold(PairContacts& pair, const btPersistentManifold& manifold, bool swapped) {
+// A record slot made ready for a new collision; the slot's contact list keeps its capacity.
+std::uint32_t TakeRecord(ContactStore& store) {
+  if (store.RecordsUsed == store.Records.size()) store.Records.emplace_back();
+  Collision& record = store.Records[store.RecordsUsed];
+  record.Contacts.clear();
+  record.RelativeVelocity = glm::vec3(0);
+  record.Impulse = glm::vec3(0);
+  return static_cast<std::uint32_t>(store.RecordsUsed++);
+}
+
+void AddContact(Collision& record, const btVector3& point, const btVector3& normal, float separation,
+                Collider* thisCollider, Collider* otherCollider) {
+  ContactPoint& contact = record.Contacts.emplace_back();
+  contact.Point = ToGlm(point);
+  contact.Normal = ToGlm(normal);
+  contact.Separation = separation;
+  contact.ThisCollider.Reset(thisCollider);
+  contact.OtherCollider.Reset(otherCollider);
+}
+
+// The first touching contact of a pair: the other side and the relative velocity of each record.
+void StartPair(ContactStore& store, PairContacts& pair, const btVector3& onA, const btVector3& onB,
+               Collider* colliderA, Collider* colliderB) {
+  pair.Touches = true;
+  pair.FirstA = colliderA;
+  pair.FirstB = colliderB;
+  if (!pair.WantsA && !pair.WantsB) return;
+  const glm::vec3 relative = VelocityAt(*pair.Info.B, onB) - VelocityAt(*pair.Info.A, onA);
+  if (pair.WantsA) pair.RecordA = TakeRecord(store);
+  if (pair.WantsB) pair.RecordB = TakeRecord(store);
+  if (!pair.Began) store.ContinueRecords += static_cast<std::size_t>(pair.WantsA) + static_cast<std::size_t>(pair.WantsB);
+  if (pair.WantsA) {
+    Collision& forA = store.Records[pair.RecordA];
+    forA.RelativeVelocity = relative;
+    FillOther(forA, *pair.Info.B, colliderB);
+  }
+  if (pair.WantsB) {
+    Collision& forB = store.Records[pair.RecordB];
+    forB.RelativeVelocity = -relative;
+    FillOther(forB, *pair.Info.A, colliderA);
+  }
+}
+
+void AddManifold(ContactStore& store, PairContacts& pair, const btPersistentManifold& manifold, bool swapped) {
   for (int i = 0; i < manifold.getNumContacts(); ++i) {
     const btManifoldPoint& point = manifold.getContactPoint(i);
     if (point.getDistance() > TouchDistance) continue;
@@ -48,25 +87,9 @@ void AddManifold(PairContacts& pair, const btPersistentManifold& manifold, bool 
     const btVector3& onB = swapped ? point.getPositionWorldOnA() : point.getPositionWorldOnB();
     Collider* colliderA = pair.Info.A->ColliderAt(swapped ? point.m_index1 : point.m_index0);
     Collider* colliderB = pair.Info.B->ColliderAt(swapped ? point.m_index0 : point.m_index1);
-    if (pair.ForA.Contacts.empty()) {
-      const glm::vec3 relative = VelocityAt(*pair.Info.B, onB) - VelocityAt(*pair.Info.A, onA);
-      pair.ForA.RelativeVelocity = relative;
-      pair.ForB.RelativeVelocity = -relative;
-      FillOther(pair.ForA, *pair.Info.B, colliderB);
-      FillOther(pair.ForB, *pair.Info.A, colliderA);
-    }
-    ContactPoint forA;
-    forA.Point = ToGlm(onB);
-    forA.Normal = ToGlm(normalOnB);
-    forA.Separation = point.getDistance();
-    forA.ThisCollider.Reset(colliderA);
-    forA.OtherCollider.Reset(colliderB);
-    pair.ForA.Contacts.push_back(forA);
-    ContactPoint forB = forA;
-    forB.Point = ToGlm(onA);
-    forB.Normal = -forA.Normal;
-    std::swap(forB.ThisCollider, forB.OtherCollider);
-    pair.ForB.Contacts.push_back(forB);
+    if (!pair.Touches) StartPair(store, pair, onA, onB, colliderA, colliderB);
+    if (pair.WantsA) AddContact(store.Records[pair.RecordA], onB, normalOnB, point.getDistance(), colliderA, colliderB);
+    if (pair.WantsB) AddContact(store.Records[pair.RecordB], onA, -normalOnB, point.getDistance(), colliderB, colliderA);
   }
 }
 
@@ -90,6 +113,25 @@ bool OrderedPair(const btPersistentManifold& manifold, BodyState*& a, BodyState*
   return true;
 }
 
+template <class Entry>
+auto FindPair(std::vector<Entry>& sorted, const ContactStore::PairKey& key) {
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
+                                   [](const Entry& entry, const ContactStore::PairKey& k) { return entry.Key < k; });
+  return it != sorted.end() && it->Key == key ? it : sorted.end();
+}
+
+// Whether a component of the state's receiver handles continues; looked at once a gathering,
+// so components added or removed since are seen.
+bool WantsContinue(BodyState& state, std::uint64_t gathering) {
+  if (state.ContinueAskedAt != gathering) {
+    state.ContinueAskedAt = gathering;
+    const SceneObject* receiver = state.Receiver();
+    state.WantsContinue = receiver && std::any_of(receiver->Components().begin(), receiver->Components().end(),
+                                                  [](const auto& c) { return c->Handles(HandlesCollisionContinue); });
+  }
+  return state.WantsContinue;
+}
+
 PendingReport MakeReport(PendingReport::Kind kind, const BodyState& receiver) {
   PendingReport report;
   report.What = kind;
@@ -97,9 +139,10 @@ PendingReport MakeReport(PendingReport::Kind kind, const BodyState& receiver) {
   return report;
 }
 
-// Every pair in contact after this step, with its contacts and the impulse of all sub-steps.
-std::map<PhysicsInternals::PairKey, PairContacts> TouchingPairs(PhysicsInternals& in) {
-  std::map<PhysicsInternals::PairKey, PairContacts> now;
+// This step's manifolds of pairs we report, grouped by pair and in Bullet's order within one.
+void CollectManifolds(PhysicsInternals& in) {
+  std::vector<ContactStore::ManifoldRef>& refs = in.Contacts.Manifolds;
+  refs.clear();
   const int manifolds = in.Dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold& manifold = *in.Dispatcher.getManifoldByIndexInternal(m);
@@ -111,18 +154,49 @@ std::map<PhysicsInternals::PairKey, PairContacts> TouchingPairs(PhysicsInternals
     // A trigger riding on a body does not report the body it rides on.
     if (trigger && a->Single && b->Body && a->Single->AttachedRigidbody() == b->Body) continue;
     if (trigger && b->Single && a->Body && b->Single->AttachedRigidbody() == a->Body) continue;
-    PairContacts& pair = now[{a->Id, b->Id}];
-    pair.Info = {a, b, trigger};
-    AddManifold(pair, manifold, swapped);
+    refs.push_back({{a->Id, b->Id}, m, swapped, {a, b, trigger}});
   }
-  std::erase_if(now, [](const auto& entry) { return entry.second.ForA.Contacts.empty(); });
-  for (auto& [key, pair] : now) {
-    const auto impulse = in.Impulses.find(key);
-    if (impulse == in.Impulses.end()) continue;
-    pair.ForA.Impulse = ToGlm(impulse->second);
-    pair.ForB.Impulse = -pair.ForA.Impulse;
+  std::sort(refs.begin(), refs.end(), [](const auto& x, const auto& y) {
+    return x.Key != y.Key ? x.Key < y.Key : x.Index < y.Index;
+  });
+}
+
+// Adds each manifold's impulse to its pair, in the order they came, so the sums are those of
+// adding them up sub-step by sub-step.
+void AddImpulses(ContactStore& store) {
+  for (const ContactStore::ManifoldImpulse& entry : store.Impulses) {
+    const auto pair = FindPair(store.Now, entry.Key);
+    if (pair != store.Now.end()) pair->Impulse += entry.Impulse;
   }
-  return now;
+  for (PairContacts& pair : store.Now) {
+    const glm::vec3 impulse = ToGlm(pair.Impulse);
+    if (pair.RecordA != PendingReport::NoRecord) store.Records[pair.RecordA].Impulse = impulse;
+    if (pair.RecordB != PendingReport::NoRecord) store.Records[pair.RecordB].Impulse = -impulse;
+  }
+}
+
+// Every pair in contact after this step, with its contacts and the impulse of all sub-steps.
+void TouchingPairs(PhysicsInternals& in) {
+  ContactStore& store = in.Contacts;
+  CollectManifolds(in);
+  store.Now.clear();
+  store.ContinueRecords = 0;
+  ++store.Gathers;
+  const auto& refs = store.Manifolds;
+  for (std::size_t i = 0; i < refs.size();) {
+    PairContacts pair;
+    pair.Key = refs[i].Key;
+    pair.Info = refs[i].Info;
+    pair.Began = FindPair(store.Touching, pair.Key) == store.Touching.end();
+    // A trigger tells only who entered, and only when it enters; a begin goes to everyone.
+    pair.WantsA = !pair.Info.Trigger && (pair.Began || WantsContinue(*pair.Info.A, store.Gathers));
+    pair.WantsB = !pair.Info.Trigger && (pair.Began || WantsContinue(*pair.Info.B, store.Gathers));
+    for (; i < refs.size() && refs[i].Key == pair.Key; ++i) {
+      AddManifold(store, pair, *in.Dispatcher.getManifoldByIndexInternal(refs[i].Index), refs[i].Swapped);
+    }
+    if (pair.Touches) store.Now.push_back(pair);
+  }
+  AddImpulses(store);
 }
 
 void QueuePair(PhysicsInternals& in, PendingReport toA, PendingReport toB) {
@@ -130,51 +204,60 @@ void QueuePair(PhysicsInternals& in, PendingReport toA, PendingReport toB) {
   in.Reports.push_back(std::move(toB));
 }
 
-void QueueReports(PhysicsInternals& in, const PairContacts& pair, bool began) {
+void QueueReports(PhysicsInternals& in, const PairContacts& pair) {
   using Kind = PendingReport::Kind;
-  const Kind kind = pair.Info.Trigger ? Kind::TriggerEnter : began ? Kind::CollisionBegin : Kind::CollisionContinue;
+  const Kind kind = pair.Info.Trigger ? Kind::TriggerEnter : pair.Began ? Kind::CollisionBegin : Kind::CollisionContinue;
   PendingReport toA = MakeReport(kind, *pair.Info.A);
   PendingReport toB = MakeReport(kind, *pair.Info.B);
   if (pair.Info.Trigger) {
-    toA.Other = pair.ForA.OtherCollider;
-    toB.Other = pair.ForB.OtherCollider;
+    toA.Other.Reset(pair.FirstB);
+    toB.Other.Reset(pair.FirstA);
   } else {
-    toA.Record = pair.ForA;
-    toB.Record = pair.ForB;
+    toA.Record = pair.RecordA;
+    toB.Record = pair.RecordB;
   }
-  QueuePair(in, std::move(toA), std::move(toB));
+  if (pair.Info.Trigger || pair.Began) {
+    QueuePair(in, std::move(toA), std::move(toB));
+    return;
+  }
+  if (pair.WantsA) in.Reports.push_back(std::move(toA));
+  if (pair.WantsB) in.Reports.push_back(std::move(toB));
 }
 
 // Begins and continues of collisions, enters of triggers (a trigger has no continue), for at most
 // `budget` pairs: begins first (a new contact matters more than one going on), each in pair
-// order. A new pair past the budget leaves `now`, so it begins on a later step instead of
-// continuing without a begin. Returns how many were left out.
-int QueueContinuing(PhysicsInternals& in, std::map<PhysicsInternals::PairKey, PairContacts>& now, int budget) {
+// order. A continue that neither side handles is no report and takes none of the budget. A new
+// pair past the budget is dropped, so it begins on a later step instead of continuing without a
+// begin. Returns how many were left out.
+int QueueContinuing(PhysicsInternals& in, int budget) {
   int dropped = 0;
   for (const bool begins : {true, false}) {
-    for (auto it = now.begin(); it != now.end();) {
-      const bool began = !in.Touching.contains(it->first);
-      if (began != begins || (it->second.Info.Trigger && !began)) {
-        ++it;
-      } else if (budget <= 0) {
+    for (PairContacts& pair : in.Contacts.Now) {
+      if (pair.Began != begins || (pair.Info.Trigger && !pair.Began)) continue;
+      if (!pair.Began && !pair.WantsA && !pair.WantsB) continue;
+      if (budget <= 0) {
         ++dropped;
-        it = began ? now.erase(it) : std::next(it);
-      } else {
-        --budget;
-        QueueReports(in, it->second, began);
-        ++it;
+        pair.Dropped = pair.Began;
+        continue;
       }
+      --budget;
+      QueueReports(in, pair);
     }
   }
   return dropped;
 }
 
 // Pairs that touched after the last step and do not now.
-void QueueEnded(PhysicsInternals& in, const std::map<PhysicsInternals::PairKey, PairContacts>& now) {
+void QueueEnded(PhysicsInternals& in) {
   using Kind = PendingReport::Kind;
-  for (const auto& [key, info] : in.Touching) {
+  ContactStore& store = in.Contacts;
+  auto now = store.Now.begin();
+  for (const ContactStore::TouchingPair& was : store.Touching) {
+    while (now != store.Now.end() && now->Key < was.Key) ++now;
+    const bool still = now != store.Now.end() && now->Key == was.Key && !now->Dropped;
+    const ContactStore::PairInfo& info = was.Info;
     // A side destroyed since the last flush has no one left to tell.
-    if (now.contains(key) || info.A->Dead || info.B->Dead) continue;
+    if (still || info.A->Dead || info.B->Dead) continue;
     const Kind kind = info.Trigger ? Kind::TriggerExit : Kind::CollisionEnd;
     PendingReport toA = MakeReport(kind, *info.A);
     PendingReport toB = MakeReport(kind, *info.B);
@@ -182,8 +265,10 @@ void QueueEnded(PhysicsInternals& in, const std::map<PhysicsInternals::PairKey, 
     Collider* colliderB = info.B->ColliderAt(0);
     toA.Other.Reset(colliderB);
     toB.Other.Reset(colliderA);
-    FillOther(toA.Record, *info.B, colliderB);
-    FillOther(toB.Record, *info.A, colliderA);
+    toA.Record = TakeRecord(store);
+    toB.Record = TakeRecord(store);
+    FillOther(store.Records[toA.Record], *info.B, colliderB);
+    FillOther(store.Records[toB.Record], *info.A, colliderA);
     QueuePair(in, std::move(toA), std::move(toB));
   }
 }
@@ -199,22 +284,27 @@ void PhysicsWorld::AccumulateImpulses() {
     BodyState* b = nullptr;
     bool swapped = false;
     if (!OrderedPair(manifold, a, b, swapped)) continue;
-    auto [it, added] = in.Impulses.try_emplace({a->Id, b->Id}, 0, 0, 0);
-    it->second += ManifoldImpulse(manifold, swapped);
+    in.Contacts.Impulses.push_back({{a->Id, b->Id}, ManifoldImpulse(manifold, swapped)});
   }
 }
 
 void PhysicsWorld::GatherContacts() {
   PhysicsInternals& in = *_Internals;
-  std::map<PhysicsInternals::PairKey, PairContacts> now = TouchingPairs(in);
+  ContactStore& store = in.Contacts;
+  TouchingPairs(in);
   const int budget = std::max(Limits().MaxContactReports, 1);
-  const int dropped = QueueContinuing(in, now, budget);
-  in.ReportLimit.Note(dropped > 0, now.size(), budget, "MaxContactReports",
+  const int dropped = QueueContinuing(in, budget);
+  const auto kept = std::count_if(store.Now.begin(), store.Now.end(), [](const PairContacts& p) { return !p.Dropped; });
+  in.ReportLimit.Note(dropped > 0, static_cast<std::size_t>(kept), budget, "MaxContactReports",
                       [] { return "the step's further collisions are not reported"; });
-  QueueEnded(in, now);
-  in.Touching.clear();
-  for (auto& [key, pair] : now) in.Touching[key] = pair.Info;
+  QueueEnded(in);
+  store.Touching.clear();
+  for (const PairContacts& pair : store.Now) {
+    if (!pair.Dropped) store.Touching.push_back({pair.Key, pair.Info});
+  }
 }
+
+std::size_t PhysicsWorld::ContinueRecordsBuilt() const { return _Internals->Contacts.ContinueRecords; }
 
 void PhysicsWorld::CheckJoints() {
   PhysicsInternals& in = *_Internals;

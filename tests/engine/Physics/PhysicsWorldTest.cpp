@@ -15,6 +15,7 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/TerrainData.h"
+#include "Engine/Reflect/TypeRegistry.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Scene/SceneObject.h"
 #include "SceneFixture.h"
@@ -37,6 +38,14 @@ class ReportCounter : public Component {
   void OnTriggerEnter(Collider&) override { ++Enters; }
   void OnTriggerExit(Collider&) override { ++Exits; }
   void OnJointBreak(float) override { ++Breaks; }
+};
+
+// Hears when a collision begins and ends, not while it lasts.
+class BeginEndCounter : public Component {
+ public:
+  int Begins = 0, Ends = 0;
+  void OnCollisionBegin(const Collision&) override { ++Begins; }
+  void OnCollisionEnd(const Collision&) override { ++Ends; }
 };
 
 class PhysicsWorldTest : public TorvanTest::SceneTest {
@@ -145,6 +154,51 @@ TEST_F(PhysicsWorldTest, ACollisionBeginsOnceContinuesAndEndsOnce) {
   RunSeconds(0.3f);
   EXPECT_EQ(reports->Ends, 1);
   EXPECT_EQ(reports->Begins, 1);
+}
+
+// Collision records are reused from step to step; a step must not reuse those of reports that
+// are still waiting for delivery.
+TEST_F(PhysicsWorldTest, ReportsOfAStepNotYetDeliveredKeepTheirRecordsThroughTheNext) {
+  Floor();
+  SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 10);
+  auto* reports = box.AddComponent<ReportCounter>();
+  World().FixedStep(0.02f);  // lands: a begin
+  box.GetTransform().SetPosition({0, 10, 0});
+  World().FixedStep(0.02f);  // gone: an end
+  World().DeliverReports();
+  EXPECT_EQ(reports->Begins, 1);
+  EXPECT_EQ(reports->Ends, 1);
+  EXPECT_FALSE(reports->LastBegin.Contacts.empty());
+  EXPECT_EQ(reports->LastBegin.OtherObject->Name, "Floor");
+}
+
+// Every resting contact built a continue record for both sides each step, read or not.
+TEST_F(PhysicsWorldTest, OnlyObjectsWithAContinueHandlerCostAContinueRecord) {
+  TypeRegistry& registry = TypeRegistry::Instance();
+  if (!registry.Find("TestBeginEndCounter")) registry.RegisterComponent<BeginEndCounter>("TestBeginEndCounter");
+  if (!registry.Find("TestReportCounter")) registry.RegisterComponent<ReportCounter>("TestReportCounter");
+  Floor();
+  SceneObject& quiet = Box("Quiet", {-3, 0.6f, 0}, {1, 1, 1}, 10);
+  auto* quietReports = quiet.AddComponent<BeginEndCounter>();
+  SceneObject& listening = Box("Listening", {3, 0.6f, 0}, {1, 1, 1}, 10);
+  auto* alongside = listening.AddComponent<BeginEndCounter>();
+  auto* listeningReports = listening.AddComponent<ReportCounter>();
+  RunSeconds(0.5f);
+  const int continues = listeningReports->Continues;
+  for (int step = 0; step < 5; ++step) {
+    RuntimeRef().FixedStep();
+    EXPECT_EQ(World().ContinueRecordsBuilt(), 1u) << "the listening box's side only, not the floor's or the quiet box's";
+  }
+  EXPECT_EQ(listeningReports->Continues, continues + 5);
+  BodyOf(quiet).SetVelocity({0, 8, 0});
+  BodyOf(listening).SetVelocity({0, 8, 0});
+  RunSeconds(0.3f);
+  for (const BeginEndCounter* r : {quietReports, alongside}) {
+    EXPECT_EQ(r->Begins, 1);
+    EXPECT_EQ(r->Ends, 1);
+  }
+  EXPECT_EQ(listeningReports->Begins, 1);
+  EXPECT_EQ(listeningReports->Ends, 1);
 }
 
 TEST_F(PhysicsWorldTest, AnOverloadedJointIsRemovedAndReported) {

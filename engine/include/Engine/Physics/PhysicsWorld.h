@@ -71,6 +71,9 @@ class PhysicsWorld final : public System {
   }
 
   std::size_t BodyCount() const;
+  /// Collision records the last step built for continue reports, one per receiving side; an
+  /// object none of whose components handles continues costs none.
+  std::size_t ContinueRecordsBuilt() const;
   /// A hash of every body's pose and velocities, bit for bit, in creation order: two runs that
   /// hash the same simulated the same thing.
   std::uint64_t StateHash() const;

@@ -17,11 +17,13 @@ namespace Engine {
 class Asset;
 
 /// Bits of TypeInfo::Handlers: which per-step handlers a type overrides, so the scene skips
-/// the rest without a virtual call.
+/// the rest without a virtual call, and the physics world builds no continue report for an
+/// object none of whose components would read it.
 enum HandlerBit : std::uint32_t {
   HandlesPhysicsStep = 1u << 0,
   HandlesUpdate = 1u << 1,
   HandlesAfterUpdate = 1u << 2,
+  HandlesCollisionContinue = 1u << 3,
   HandlesAll = 0xffffffffu,
 };
 
@@ -63,12 +65,14 @@ class TypeRegistry {
 
 namespace Detail {
 using PlainHandler = void (Component::*)();
+using CollisionHandler = void (Component::*)(const Collision&);
 template <class T>
 constexpr std::uint32_t HandlerMask() {
   std::uint32_t mask = 0;
   if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), PlainHandler>) mask |= HandlesPhysicsStep;
   if constexpr (!std::is_same_v<decltype(&T::OnUpdate), PlainHandler>) mask |= HandlesUpdate;
   if constexpr (!std::is_same_v<decltype(&T::OnAfterUpdate), PlainHandler>) mask |= HandlesAfterUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionContinue), CollisionHandler>) mask |= HandlesCollisionContinue;
   return mask;
 }
 }  // namespace Detail

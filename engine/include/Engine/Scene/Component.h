@@ -44,6 +44,9 @@ class Component : public Object {
 
   /// The registered type name (as used in data files), or "" for an unregistered type.
   std::string_view TypeName() const;
+  /// Whether its type overrides any of the handlers in `handlerBits` (HandlerBit values); a type
+  /// the registry does not know counts as overriding them all.
+  bool Handles(std::uint32_t handlerBits) const { return (_Handlers & handlerBits) != 0; }
 
   /// Authored fields; derived types call their base first.
   virtual void Reflect(FieldVisitor& visitor);
