@@ -8,6 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "BareWorld.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/WheelCollider.h"
 #include "Engine/Runtime.h"
@@ -79,11 +80,8 @@ class RaycastVehicleFleet final : public Fleet {
  private:
   void Control();
   ChassisSetup _Setup;
-  btDefaultCollisionConfiguration _Configuration;
-  btCollisionDispatcher _Dispatcher{&_Configuration};
-  btDbvtBroadphase _Broadphase;
-  btSequentialImpulseConstraintSolver _Solver;
-  btDiscreteDynamicsWorld _World{&_Dispatcher, &_Broadphase, &_Solver, &_Configuration};
+  BareWorld _Bare;
+  btDiscreteDynamicsWorld& _World = _Bare.World;
   btDefaultVehicleRaycaster _Raycaster{&_World};
   btBoxShape _ChassisShape;
   std::unique_ptr<btTriangleMesh> _GroundMesh;

@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/vec3.hpp>
 
+#include "BareWorld.h"
 #include "Engine/Runtime.h"
 
 namespace TorvanBench {
@@ -55,11 +56,8 @@ class RaycastCarFleet {
   std::vector<WheelPlace> _Wheels;
   int _Substeps = 1;
   int _Steps = 0;
-  btDefaultCollisionConfiguration _Configuration;
-  btCollisionDispatcher _Dispatcher{&_Configuration};
-  btDbvtBroadphase _Broadphase;
-  btSequentialImpulseConstraintSolver _Solver;
-  btDiscreteDynamicsWorld _World{&_Dispatcher, &_Broadphase, &_Solver, &_Configuration};
+  BareWorld _Bare;
+  btDiscreteDynamicsWorld& _World = _Bare.World;
   btDefaultVehicleRaycaster _Raycaster{&_World};
   btBoxShape _TileShape{btVector3(GroundTileSize / 2, 0.5f, GroundTileSize / 2)};
   std::vector<std::unique_ptr<btRigidBody>> _Tiles;

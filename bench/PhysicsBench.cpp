@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/constants.hpp>
 
+#include "BareWorld.h"
 #include "BenchChassis.h"
 #include "BenchMain.h"
 #include "Engine/Physics/Collider.h"
@@ -322,11 +323,8 @@ class BulletCratePile {
     _World.addRigidBody(body.get());
     return body.get();
   }
-  btDefaultCollisionConfiguration _Configuration;
-  btCollisionDispatcher _Dispatcher{&_Configuration};
-  btDbvtBroadphase _Broadphase;
-  btSequentialImpulseConstraintSolver _Solver;
-  btDiscreteDynamicsWorld _World{&_Dispatcher, &_Broadphase, &_Solver, &_Configuration};
+  BareWorld _Bare;
+  btDiscreteDynamicsWorld& _World = _Bare.World;
   std::vector<std::unique_ptr<btCollisionShape>> _Shapes;
   std::vector<std::unique_ptr<btRigidBody>> _Bodies;
 };
