@@ -55,8 +55,8 @@ class Mesh : public Asset {
   void SetNormals(std::vector<glm::vec3> normals);
   void SetSubMeshes(std::vector<SubMesh> subMeshes);
   /// Appends `triangles` (three vertex indices each) to Triangles as a new slot and returns the
-  /// slot; a mesh without sub-meshes first makes its existing triangles slot 0. A count not a
-  /// multiple of 3 drops the trailing indices.
+  /// slot; a mesh without sub-meshes first makes its existing triangles slot 0. Trailing indices
+  /// short of a whole triangle, in `triangles` or already in Triangles, are dropped.
   int AddSubMesh(std::span<const std::int32_t> triangles);
   /// Slots: SubMeshes.size(), or 1 for a mesh without sub-meshes.
   int SubMeshCount() const;
