@@ -1,5 +1,8 @@
 #include "Engine/Render/Mesh.h"
 
+#include <string>
+
+#include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 #include "Engine/Core/Log.h"
@@ -13,15 +16,40 @@ void Bounds::Encapsulate(const glm::vec3& point) {
   Extents = (hi - lo) * 0.5f;
 }
 
+namespace {
+
+std::int64_t TriangleTotal(const Mesh& mesh) { return static_cast<std::int64_t>(mesh.Triangles.size() / 3); }
+
+bool RunFits(const SubMesh& run, std::int64_t triangles) {
+  return run.FirstTriangle >= 0 && run.TriangleCount >= 0 &&
+         static_cast<std::int64_t>(run.FirstTriangle) + run.TriangleCount <= triangles;
+}
+
+}  // namespace
+
+void SubMesh::Reflect(FieldVisitor& v) {
+  v.Visit("FirstTriangle", FirstTriangle);
+  v.Visit("TriangleCount", TriangleCount);
+}
+
 void Mesh::Reflect(FieldVisitor& v) {
   v.Visit("Vertices", Vertices);
   v.Visit("Normals", Normals);
   v.Visit("UV", UV);
   v.Visit("Triangles", Triangles);
+  v.Visit("SubMeshes", SubMeshes);
 }
 
 void Mesh::OnLoaded() {
-  if (!Validate(Name.c_str())) Triangles.clear();
+  if (!Validate(Name.c_str())) {
+    Triangles.clear();
+    SubMeshes.clear();  // they would only repeat the error
+  } else if (!ValidateSubMeshes(Name.c_str())) {
+    const std::int64_t triangles = TriangleTotal(*this);
+    for (SubMesh& run : SubMeshes) {
+      if (!RunFits(run, triangles)) run = {};
+    }
+  }
   if (Normals.size() != Vertices.size()) RecalculateNormals();
   RecalculateBounds();
 }
@@ -34,6 +62,33 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
 void Mesh::SetNormals(std::vector<glm::vec3> normals) {
   Normals = std::move(normals);
   MarkChanged();
+}
+
+void Mesh::SetSubMeshes(std::vector<SubMesh> subMeshes) {
+  SubMeshes = std::move(subMeshes);
+  MarkChanged();
+}
+
+int Mesh::AddSubMesh(std::span<const std::int32_t> triangles) {
+  if (SubMeshes.empty() && !Triangles.empty()) {
+    SubMeshes.push_back({0, static_cast<std::int32_t>(TriangleTotal(*this))});
+  }
+  Triangles.resize(Triangles.size() / 3 * 3);  // a stray index would shift every later run
+  const auto first = static_cast<std::int32_t>(TriangleTotal(*this));
+  const std::size_t count = triangles.size() / 3;
+  Triangles.insert(Triangles.end(), triangles.begin(), triangles.begin() + static_cast<std::ptrdiff_t>(count * 3));
+  SubMeshes.push_back({first, static_cast<std::int32_t>(count)});
+  MarkChanged();
+  return static_cast<int>(SubMeshes.size()) - 1;
+}
+
+int Mesh::SubMeshCount() const { return SubMeshes.empty() ? 1 : static_cast<int>(SubMeshes.size()); }
+
+SubMesh Mesh::SubMeshAt(int slot) const {
+  if (SubMeshes.empty()) return slot == 0 ? SubMesh{0, static_cast<std::int32_t>(TriangleTotal(*this))} : SubMesh{};
+  if (slot < 0 || slot >= static_cast<int>(SubMeshes.size())) return {};
+  const SubMesh& run = SubMeshes[static_cast<std::size_t>(slot)];
+  return RunFits(run, TriangleTotal(*this)) ? run : SubMesh{};
 }
 
 void Mesh::RecalculateNormals() {
@@ -94,11 +149,26 @@ bool Mesh::Validate(const char* context) const {
   return true;
 }
 
+bool Mesh::ValidateSubMeshes(const char* context) const {
+  const std::int64_t triangles = TriangleTotal(*this);
+  std::string bad;
+  for (std::size_t slot = 0; slot < SubMeshes.size(); ++slot) {
+    const SubMesh& run = SubMeshes[slot];
+    if (RunFits(run, triangles)) continue;
+    bad += fmt::format("{}slot {} (triangles {}+{})", bad.empty() ? "" : ", ", slot, run.FirstTriangle,
+                       run.TriangleCount);
+  }
+  if (bad.empty()) return true;
+  Log::Error("mesh \"{}\": sub-meshes outside its {} triangles draw nothing: {}", context, triangles, bad);
+  return false;
+}
+
 void Mesh::CopyFrom(const Mesh& other) {
   Vertices = other.Vertices;
   Normals = other.Normals;
   UV = other.UV;
   Triangles = other.Triangles;
+  SubMeshes = other.SubMeshes;
   MarkChanged();
   _Bounds = other.GetBounds();
   _BoundsVersion = _Version;

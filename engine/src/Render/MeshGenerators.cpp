@@ -69,6 +69,7 @@ struct MeshBuilder {
     mesh.Normals = std::move(Normals);
     mesh.UV = std::move(UV);
     mesh.Triangles = std::move(Triangles);
+    mesh.SubMeshes.clear();  // runs into the old triangles would mean nothing now
     mesh.SetVertices(std::move(Vertices));
     mesh.RecalculateBounds();
   }

@@ -56,8 +56,12 @@ const GpuMesh* MeshCache::Get(const Engine::Mesh& mesh) {
   entry.LastFrame = _Frame;
   if (entry.Version != mesh.Version()) {
     entry.Version = mesh.Version();
-    entry.Usable = !mesh.Triangles.empty() && mesh.Validate(mesh.Name.empty() ? "(made in code)" : mesh.Name.c_str());
-    if (entry.Usable) Upload(mesh, entry);
+    const char* context = mesh.Name.empty() ? "(made in code)" : mesh.Name.c_str();
+    entry.Usable = !mesh.Triangles.empty() && mesh.Validate(context);
+    if (entry.Usable) {
+      mesh.ValidateSubMeshes(context);  // the error line; SubMeshAt already empties bad slots
+      Upload(mesh, entry);
+    }
   }
   return entry.Usable ? &entry.Gpu : nullptr;
 }
@@ -87,10 +91,17 @@ void MeshCache::Upload(const Engine::Mesh& mesh, Entry& entry) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Uv)));
   glBindVertexArray(0);
   gpu.IndexCount = static_cast<GLsizei>(mesh.Triangles.size());
+  gpu.Slots.resize(static_cast<std::size_t>(mesh.SubMeshCount()));
+  for (int slot = 0; slot < mesh.SubMeshCount(); ++slot) {
+    const Engine::SubMesh run = mesh.SubMeshAt(slot);
+    gpu.Slots[static_cast<std::size_t>(slot)] = {run.FirstTriangle * 3, run.TriangleCount * 3};
+  }
+  ++_Uploads;
 }
 
 void MeshCache::EndFrame(std::uint32_t framesUnused) {
   ++_Frame;
+  _Uploads = 0;
   for (auto it = _Entries.begin(); it != _Entries.end();) {
     if (_Frame - it->second.LastFrame <= framesUnused) {
       ++it;

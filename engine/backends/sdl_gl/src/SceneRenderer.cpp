@@ -27,10 +27,9 @@ constexpr int ShadowTextureUnit = 1;
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
-SurfaceLook LookOf(const Engine::MeshRenderer& renderer, TextureCache& textures) {
+SurfaceLook LookOf(const Engine::MeshRenderer& renderer, int slot, TextureCache& textures) {
   SurfaceLook look;
-  const Engine::Material* material = renderer.Materials.empty() ? nullptr : renderer.Materials.front().Get();
-  if (material) {
+  if (const Engine::Material* material = renderer.DrawnMaterial(slot)) {
     look.Color = material->Color;
     look.Emission = glm::vec3(material->Emission);
     look.Metallic = material->Metallic;
@@ -82,6 +81,7 @@ struct SceneRenderer::Impl {
     if (EmptyVertexArray) glDeleteVertexArrays(1, &EmptyVertexArray);
   }
   void Collect(const Engine::RenderWorld& world, const FrameView& view);
+  void CollectSlots(const Engine::MeshRenderer& renderer, const FrameView& view);
   void DrawSky(const FrameView& view, const Atmosphere& atmosphere);
   void DrawScene(const Engine::RenderWorld& world, const FrameView& view, const Atmosphere& atmosphere);
   void DrawMeshes(std::span<const MeshDraw> draws, const FrameView& view, const Atmosphere& atmosphere,
@@ -117,26 +117,33 @@ void SceneRenderer::Impl::Collect(const Engine::RenderWorld& world, const FrameV
   Transparent.clear();
   Casters.clear();
   for (const Engine::MeshRenderer* renderer : world.Renderers()) {
-    const bool visible = renderer->IsVisible();
-    if (!visible && !renderer->CastShadows) continue;
-    const Engine::Mesh* mesh = renderer->DrawnMesh();
-    const GpuMesh* gpu = mesh ? Meshes.Get(*mesh) : nullptr;
-    if (!gpu) continue;
-    MeshDraw draw;
-    draw.Mesh = gpu;
-    draw.Model = renderer->GetTransform().LocalToWorld();
-    draw.WorldBounds = Engine::TransformBounds(mesh->GetBounds(), draw.Model);
-    draw.Look = LookOf(*renderer, Textures);
-    const glm::vec3 toCamera = draw.WorldBounds.Center - view.CameraPosition;
-    draw.DistanceSquared = glm::dot(toCamera, toCamera);
-    draw.Mirrored = glm::determinant(glm::mat3(draw.Model)) < 0;
-    const bool opaque = draw.Look.Blend == Engine::BlendMode::Opaque;
-    if (renderer->CastShadows && opaque) Casters.push_back(draw);
-    if (visible) (opaque ? Opaque : Transparent).push_back(draw);
+    if (renderer->IsVisible() || renderer->CastShadows) CollectSlots(*renderer, view);
   }
   // Glass is blended far to near so nearer panes cover farther ones.
   std::sort(Transparent.begin(), Transparent.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.DistanceSquared > b.DistanceSquared; });
+}
+
+void SceneRenderer::Impl::CollectSlots(const Engine::MeshRenderer& renderer, const FrameView& view) {
+  const Engine::Mesh* mesh = renderer.DrawnMesh();
+  const GpuMesh* gpu = mesh ? Meshes.Get(*mesh) : nullptr;
+  if (!gpu) return;
+  MeshDraw draw;
+  draw.Mesh = gpu;
+  draw.Model = renderer.GetTransform().LocalToWorld();
+  draw.WorldBounds = Engine::TransformBounds(mesh->GetBounds(), draw.Model);
+  const glm::vec3 toCamera = draw.WorldBounds.Center - view.CameraPosition;
+  draw.DistanceSquared = glm::dot(toCamera, toCamera);
+  draw.Mirrored = glm::determinant(glm::mat3(draw.Model)) < 0;
+  const bool visible = renderer.IsVisible();
+  for (int slot = 0; slot < static_cast<int>(gpu->Slots.size()); ++slot) {
+    draw.Range = gpu->Slots[static_cast<std::size_t>(slot)];
+    if (draw.Range.IndexCount == 0 || !renderer.IsSlotVisible(slot)) continue;
+    draw.Look = LookOf(renderer, slot, Textures);
+    const bool opaque = draw.Look.Blend == Engine::BlendMode::Opaque;
+    if (renderer.CastShadows && opaque) Casters.push_back(draw);
+    if (visible) (opaque ? Opaque : Transparent).push_back(draw);
+  }
 }
 
 void SceneRenderer::Impl::DrawSky(const FrameView& view, const Atmosphere& atmosphere) {
@@ -181,8 +188,7 @@ void SceneRenderer::Impl::DrawMeshes(std::span<const MeshDraw> draws, const Fram
     }
     // The camera's projection shows front faces clockwise; a mirroring scale reverses that.
     glFrontFace(draw.Mirrored ? GL_CCW : GL_CW);
-    glBindVertexArray(draw.Mesh->VertexArray);
-    glDrawElements(GL_TRIANGLES, draw.Mesh->IndexCount, GL_UNSIGNED_INT, nullptr);
+    DrawSlot(draw);
   }
   glFrontFace(GL_CW);
 }
@@ -208,6 +214,7 @@ void SceneRenderer::Draw(Engine::RenderWorld& world, glm::ivec2 size) {
   if (camera) r.DrawScene(world, view, atmosphere);
   glBindVertexArray(0);
   r.Last.TextureUploads = r.Textures.Uploads();
+  r.Last.MeshUploads = r.Meshes.Uploads();
   r.Meshes.EndFrame();
   r.Textures.EndFrame();
 }

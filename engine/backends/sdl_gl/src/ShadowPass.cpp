@@ -73,8 +73,7 @@ int ShadowPass::Render(const FrameView& view, const Atmosphere& atmosphere, std:
   for (const MeshDraw& caster : casters) {
     if (!volume.Intersects(caster.WorldBounds)) continue;
     _Program.Set("uModelViewProjection", _LightViewProjection * caster.Model);
-    glBindVertexArray(caster.Mesh->VertexArray);
-    glDrawElements(GL_TRIANGLES, caster.Mesh->IndexCount, GL_UNSIGNED_INT, nullptr);
+    DrawSlot(caster);
     ++drawn;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -2,7 +2,7 @@
 // Procedural meshes (boxes, wheels, car bodies), made from code or named in data files, so the
 // game ships no opaque mesh files.
 //
-// Every generator replaces the mesh's vertices, normals, UVs and triangles, winds each triangle
+// Every generator replaces the mesh's vertices, normals, UVs and triangles (leaving it one slot), winds each triangle
 // as Mesh documents (cross(b - a, c - a) points out) and bumps its Version. Faces are grids of
 // their own vertices with split normals at sharp edges, so dents stay local and lighting stays
 // crisp. Bad parameters are clamped into the limits below with one error line.

@@ -20,10 +20,11 @@ Engine::Camera* MainCamera(const Engine::RenderWorld& world);
 class SceneRenderer {
  public:
   struct Stats {
-    int MeshDraws = 0;    ///< meshes drawn in the main view last frame
-    int ShadowDraws = 0;  ///< meshes drawn into the shadow map last frame
+    int MeshDraws = 0;    ///< mesh slots drawn in the main view last frame
+    int ShadowDraws = 0;  ///< mesh slots drawn into the shadow map last frame
     int EffectQuads = 0;  ///< particle, trail and glyph quads drawn last frame
     int TextureUploads = 0;  ///< textures sent to the GPU last frame: new or changed ones only
+    int MeshUploads = 0;     ///< meshes sent to the GPU last frame: new or changed ones, once each
   };
 
   SceneRenderer();
@@ -36,8 +37,8 @@ class SceneRenderer {
   bool Initialise();
   /// Draws into the default framebuffer of `size` px through MainCamera, after setting its
   /// Aspect from `size`. Only renderers marked visible at the last presentation are drawn
-  /// (every shadow caster near the view casts). A renderer draws with its first material (a
-  /// mesh is one triangle list); "materials/ground..." materials and GroundPattern ones get
+  /// (every shadow caster near the view casts). Each shown slot of a renderer draws its
+  /// sub-mesh with that slot's material, opaque or blended by its own; "materials/ground..." materials and GroundPattern ones get
   /// the ground pattern. Opaque meshes and effects first, then alpha-blended and additive
   /// meshes far to near, then alpha-blended effects far to near, then additive effects; nothing
   /// blended writes depth. With no camera, the sky from the origin. 3D text uses ImGui's font
