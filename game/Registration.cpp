@@ -9,6 +9,9 @@
 #include "common/Settings.h"
 #include "damage/DamageableObject.h"
 #include "damage/MoveableDO.h"
+#include "level/DetachChildOnEnable.h"
+#include "level/MoveRB.h"
+#include "level/RandomSpawnerSC.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
@@ -40,6 +43,9 @@ void RegisterGameTypes() {
   registry.RegisterComponent<GroundDetection>("GroundDetection");
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");
   registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");
+  registry.RegisterComponent<DetachChildOnEnable>("DetachChildOnEnable");
+  registry.RegisterComponent<MoveRB>("MoveRB");
+  registry.RegisterComponent<RandomSpawnerSC>("RandomSpawnerSC");
   RegisterPlayerTypes();
   RegisterCameraTypes();
 }

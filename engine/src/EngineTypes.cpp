@@ -2,6 +2,7 @@
 
 namespace Engine {
 
+void RegisterSceneTypes();
 void RegisterRenderTypes();
 void RegisterPhysicsTypes();
 void RegisterUiTypes();
@@ -9,6 +10,7 @@ void RegisterAudioTypes();
 void RegisterInputTypes();
 
 void RegisterEngineTypes() {
+  RegisterSceneTypes();
   RegisterRenderTypes();
   RegisterPhysicsTypes();
   RegisterUiTypes();

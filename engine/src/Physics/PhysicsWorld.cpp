@@ -282,9 +282,8 @@ void PhysicsWorld::SyncIn(float dt) {
     glm::quat rotation = transform.Rotation();
     btRigidBody* body = state.RigidBody();
     if (body && state.Body->IsKinematic && state.HasKinematicTarget) {
-      position = state.KinematicPosition;
+      position = state.KinematicPosition;  // the object follows once the step has run (SyncOut)
       rotation = state.KinematicRotation;
-      state.HasKinematicTarget = false;
     }
     const bool moved = position != state.WrittenPosition || rotation != state.WrittenRotation;
     if (body && !state.Body->IsKinematic) {
@@ -328,7 +327,11 @@ void PhysicsWorld::SyncOut() {
   for (auto& statePtr : _Internals->States) {
     BodyState& state = *statePtr;
     btRigidBody* body = state.RigidBody();
-    if (!body || state.Body->IsKinematic) continue;
+    if (!body) continue;
+    if (state.Body->IsKinematic) {
+      if (state.HasKinematicTarget) ArriveAtKinematicTarget(state);
+      continue;
+    }
     btTransform pose = body->getWorldTransform();
     if (!IsFinite(pose) || !IsFinite(body->getLinearVelocity()) || !IsFinite(body->getAngularVelocity())) {
       Log::Error("Physics: body \"{}\" became non-finite; restored to its last finite state",
@@ -352,6 +355,15 @@ void PhysicsWorld::SyncOut() {
     state.WrittenPosition = state.Body->GetTransform().Position();
     state.WrittenRotation = state.Body->GetTransform().Rotation();
   }
+}
+
+void PhysicsWorld::ArriveAtKinematicTarget(BodyState& state) {
+  state.HasKinematicTarget = false;
+  Transform& transform = state.Body->GetTransform();
+  transform.SetPositionAndRotation(state.KinematicPosition, state.KinematicRotation);
+  // As for dynamic bodies: what the transform holds, so the next step does not see a teleport.
+  state.WrittenPosition = transform.Position();
+  state.WrittenRotation = transform.Rotation();
 }
 
 void PhysicsWorld::DeliverReports() {

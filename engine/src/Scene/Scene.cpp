@@ -120,9 +120,10 @@ void Scene::ActivateTree(SceneObject& root) {
     SceneObject* o = stack.back();
     stack.pop_back();
     if (!o->ActiveInHierarchy() || o->DestroyQueued()) continue;
-    OnActiveChanged(*o);
+    // The children as built: a handler may take one out of the tree, and it still has to run.
     auto children = o->GetTransform().Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetSceneObject());
+    OnActiveChanged(*o);
   }
 }
 

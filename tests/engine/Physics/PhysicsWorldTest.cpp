@@ -287,6 +287,19 @@ TEST_F(PhysicsWorldTest, CentreOfMassMovesWithoutMovingTheObject) {
   EXPECT_NEAR(glm::length(body.WorldCenterOfMass() - glm::vec3(0, 4.5f, 0.5f)), 0.0f, 1e-4f);
 }
 
+TEST_F(PhysicsWorldTest, AKinematicMoveCarriesTheObjectAndDoesNotSnapBack) {
+  SceneObject& platform = Box("Platform", {0, 1, 0}, {2, 0.2f, 2}, 1);
+  Rigidbody& body = BodyOf(platform);
+  body.IsKinematic = true;
+  RunFrames(1);
+  body.MovePosition({3, 1, 0});
+  RuntimeRef().FixedStep();
+  EXPECT_EQ(platform.GetTransform().Position(), glm::vec3(3, 1, 0));
+  RuntimeRef().FixedStep();
+  EXPECT_EQ(platform.GetTransform().Position(), glm::vec3(3, 1, 0));
+  EXPECT_FLOAT_EQ(body.Native()->getWorldTransform().getOrigin().x(), 3.0f);
+}
+
 }  // namespace
 
 namespace {

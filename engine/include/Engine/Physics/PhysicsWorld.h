@@ -125,6 +125,8 @@ class PhysicsWorld final : public System {
   void RemoveJointState(Joint& joint);
   void SyncIn(float dt);
   void SyncOut();
+  /// A kinematic body's object takes the pose its move asked for, once the step has carried it there.
+  static void ArriveAtKinematicTarget(BodyState& state);
   void CheckJoints();
   void ApplyJointSprings();
   void GatherContacts();
