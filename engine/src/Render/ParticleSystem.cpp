@@ -80,6 +80,11 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() { Clear(false); }
 
 void ParticleSystem::CheckSettings() {
+  const std::string issues = ClampSettings();
+  if (!issues.empty()) Log::Error("ParticleSystem on \"{}\": {}", GetSceneObject().Name, issues);
+}
+
+std::string ParticleSystem::ClampSettings() {
   std::string issues;
   MaxParticles = RenderChecks::Clamped(MaxParticles, 1, PoolLimit, "MaxParticles", issues);
   Duration = RenderChecks::Clamped(Duration, 0.01f, 1e5f, "Duration", issues);
@@ -99,7 +104,7 @@ void ParticleSystem::CheckSettings() {
   GravityModifier = RenderChecks::Clamped(GravityModifier, -100.0f, 100.0f, "GravityModifier", issues);
   ClampColor(ColorOverLifetimeStart, "ColorOverLifetimeStart", issues);
   ClampColor(ColorOverLifetimeEnd, "ColorOverLifetimeEnd", issues);
-  if (!issues.empty()) Log::Error("ParticleSystem on \"{}\": {}", GetSceneObject().Name, issues);
+  return issues;
 }
 
 void ParticleSystem::Reserve() {

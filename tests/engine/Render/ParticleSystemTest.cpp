@@ -1,5 +1,5 @@
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -65,7 +65,7 @@ TEST_F(ParticleSystemTest, LoopingEmitsAtItsRateAndFiresEachBurstOncePerCycle) {
   };
   const Case cases[] = {
       {"rate 40", 40, {}, 100},
-      {"rate 7.5", 7.5f, {}, 18},  // 18.75 owed: the fraction waits for the next frame
+      {"rate 7.5", 7.5f, {}, 18},              // 18.75 owed: the fraction waits for the next frame
       {"burst at 0.5 s", 0, {{0.5f, 5}}, 10},  // at 0.5 and 1.5 s; 2.5 s is not reached
       {"burst at 0 and rate", 10, {{0, 4}}, 25 + 12},
   };
@@ -282,9 +282,10 @@ TEST_F(ParticleSystemTest, BadSettingsAreClampedWithOneLinePerSystem) {
   system.Play();
   ASSERT_EQ(_Log.Errors().size(), 1u);
   const std::string& line = _Log.Errors()[0];
-  for (const char* part : {"\"Sparks\"", "MaxParticles -3 clamped to 1", "RateOverTime nan clamped to 0",
-                           "LifetimeMin -1 clamped to 0.001", "StartSize -2 clamped to 0", "ConeAngle 400 clamped to 180",
-                           "StartColor.r nan clamped to 0", "Bursts.Count -4 clamped to 0"}) {
+  for (const char* part :
+       {"\"Sparks\"", "MaxParticles -3 clamped to 1", "RateOverTime nan clamped to 0",
+        "LifetimeMin -1 clamped to 0.001", "StartSize -2 clamped to 0", "ConeAngle 400 clamped to 180",
+        "StartColor.r nan clamped to 0", "Bursts.Count -4 clamped to 0"}) {
     EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << line;
   }
   system.Stop();
@@ -335,6 +336,19 @@ TEST_F(ParticleSystemTest, ASystemFromADataFilePlaysOnAwakeAndItsChildrenWithIt)
   EXPECT_EQ(smoke->ParticleCount(), 20u);
   EXPECT_EQ(embers->ParticleCount(), 4u);
   EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors()[0];
+}
+
+TEST_F(ParticleSystemTest, ABadValueInADataFileIsReportedOnceAsTheFileIsRead) {
+  WriteContent("scenes", R"({"scenes": ["sparks"]})");
+  WriteContent("sparks", R"({"type": "Scene", "objects": [
+      {"name": "Sparks", "components": [{"type": "ParticleSystem", "LifetimeMin": -1}]}]})");
+  Restart();
+  ASSERT_TRUE(RuntimeRef().LoadScene("sparks"));
+  RunSeconds(0.5f);
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_NE(_Log.Errors()[0].find("sparks"), std::string::npos) << _Log.Errors()[0];
+  EXPECT_NE(_Log.Errors()[0].find("LifetimeMin -1 clamped to 0.001"), std::string::npos) << _Log.Errors()[0];
+  EXPECT_GT(GetScene().Find("Sparks")->GetComponent<ParticleSystem>()->ParticleCount(), 0u);
 }
 
 }  // namespace

@@ -142,8 +142,7 @@ void EffectsPass::AddRibbon(const Engine::RibbonDraw& ribbon, const FrameView& v
   AddItem(first, (points.front().Position + points.back().Position) * 0.5f, view, look);
 }
 
-void EffectsPass::AddParticles(const Engine::ParticleDraw& particles, const FrameView& view,
-                               TextureCache& textures) {
+void EffectsPass::AddParticles(const Engine::ParticleDraw& particles, const FrameView& view, TextureCache& textures) {
   const std::span<const Engine::BillboardInstance> source = particles.Particles;
   if (source.empty()) return;
   const Look& look = LookOf(particles.Material.Get(), textures);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -47,11 +48,11 @@ struct ParticleBurst {
 /// What one emission call may set instead of the system's own random start values. Positions
 /// and velocities are world values whatever the simulation space.
 struct ParticleEmitParams {
-  std::optional<glm::vec3> Position;   ///< m, world; default the emitter (plus its ShapeRadius)
-  std::optional<glm::vec3> Velocity;   ///< m/s, world; default along the cone at StartSpeed
-  std::optional<float> StartSize;      ///< m, 0..
-  std::optional<float> StartLifetime;  ///< s, 0.. (0 dies at the next update)
-  std::optional<glm::vec4> StartColor; ///< RGBA each 0..1
+  std::optional<glm::vec3> Position;    ///< m, world; default the emitter (plus its ShapeRadius)
+  std::optional<glm::vec3> Velocity;    ///< m/s, world; default along the cone at StartSpeed
+  std::optional<float> StartSize;       ///< m, 0..
+  std::optional<float> StartLifetime;   ///< s, 0.. (0 dies at the next update)
+  std::optional<glm::vec4> StartColor;  ///< RGBA each 0..1
 };
 
 /// One live particle, in the system's simulation space.
@@ -61,7 +62,7 @@ struct Particle {
   glm::vec3 Velocity{0};  ///< m/s
   float Lifetime = 1;     ///< s it lives, > 0
   glm::vec4 StartColor{1};
-  float StartSize = 1;    ///< m
+  float StartSize = 1;  ///< m
 };
 
 /// A fixed pool of particles emitted from the object's position. While enabled on an active
@@ -73,28 +74,29 @@ struct Particle {
 /// Random start values come from the system's own sequence, seeded from the runtime's random
 /// source when the system is created, so a seeded run repeats bit for bit.
 ///
-/// Out-of-range or non-finite authored values are clamped into range when the system is
-/// enabled or played, with one error line naming the object.
+/// Out-of-range or non-finite authored values are clamped into range with one error line: from
+/// a data file as it is read (naming the file), otherwise when the system is enabled or played
+/// (naming the object).
 class ParticleSystem final : public Component {
  public:
   // ---- emission ----
-  std::int32_t MaxParticles = 1000;  ///< size of the pool, 1..100000; emissions beyond it are dropped
-  float Duration = 5;                ///< s of one emission cycle, 0.01..1e5
-  bool Looping = true;               ///< cycles again after Duration; otherwise emission ends there
-  bool PlayOnAwake = true;           ///< starts playing each time it is enabled
-  float RateOverTime = 10;           ///< particles per second while playing, 0..1e6
-  std::vector<ParticleBurst> Bursts; ///< fired once per cycle each
+  std::int32_t MaxParticles = 1000;          ///< size of the pool, 1..100000; emissions beyond it are dropped
+  float Duration = 5;                        ///< s of one emission cycle, 0.01..1e5
+  bool Looping = true;                       ///< cycles again after Duration; otherwise emission ends there
+  bool PlayOnAwake = true;                   ///< starts playing each time it is enabled
+  float RateOverTime = 10;                   ///< particles per second while playing, 0..1e6
+  std::vector<ParticleBurst> Bursts;         ///< fired once per cycle each
   ParticleAxis EmitAxis = ParticleAxis::Up;  ///< axis the cone opens around
-  float ConeAngle = 25;              ///< degrees off the axis a particle may start moving, 0..180 (180: all round)
-  float ShapeRadius = 0;             ///< m, particles start anywhere in this ball around the object, 0..1e4
+  float ConeAngle = 25;   ///< degrees off the axis a particle may start moving, 0..180 (180: all round)
+  float ShapeRadius = 0;  ///< m, particles start anywhere in this ball around the object, 0..1e4
 
   // ---- start values, drawn per particle ----
-  float LifetimeMin = 5;     ///< s, 0.001..1e5
-  float LifetimeMax = 5;     ///< s, LifetimeMin..1e5
-  float StartSpeedMin = 5;   ///< m/s along the start direction, -1e4..1e4
-  float StartSpeedMax = 5;   ///< m/s, StartSpeedMin..1e4
-  float StartSize = 1;       ///< m, edge of the square, 0..1e4
-  glm::vec4 StartColor{1};   ///< RGBA each 0..1, encoded like Material::Color
+  float LifetimeMin = 5;    ///< s, 0.001..1e5
+  float LifetimeMax = 5;    ///< s, LifetimeMin..1e5
+  float StartSpeedMin = 5;  ///< m/s along the start direction, -1e4..1e4
+  float StartSpeedMax = 5;  ///< m/s, StartSpeedMin..1e4
+  float StartSize = 1;      ///< m, edge of the square, 0..1e4
+  glm::vec4 StartColor{1};  ///< RGBA each 0..1, encoded like Material::Color
 
   // ---- over the life ----
   float GravityModifier = 0;  ///< times the physics world's gravity, -100..100
@@ -108,6 +110,8 @@ class ParticleSystem final : public Component {
   Handle<Engine::Material> Material;
 
   void Reflect(FieldVisitor& visitor) override;
+  /// Clamps the authored values; what it clamped, for the reader's error line.
+  std::string OnLoaded() override { return ClampSettings(); }
   void OnCreate() override;
   /// Checks the settings, sizes the pool and plays when PlayOnAwake.
   void OnEnable() override;
@@ -145,6 +149,8 @@ class ParticleSystem final : public Component {
 
  private:
   std::vector<ParticleSystem*> WithChildren(bool withChildren);
+  /// Clamps every authored value into range; what it changed, "" when nothing.
+  std::string ClampSettings();
   void CheckSettings();
   void Reserve();
   /// Ages, moves and kills the live particles by `dt` seconds.
@@ -161,7 +167,7 @@ class ParticleSystem final : public Component {
   glm::vec3 ToSpaceDirection(const glm::vec3& world) const;
   void Submit();
 
-  std::vector<Particle> _Particles;  // capacity MaxParticles once enabled
+  std::vector<Particle> _Particles;           // capacity MaxParticles once enabled
   std::vector<BillboardInstance> _Instances;  // reused for each frame's submission
   Random _Random;
   glm::vec3 _LastPosition{0};  // the emitter's world position at the last update
