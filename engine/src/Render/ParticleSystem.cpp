@@ -1,6 +1,7 @@
 #include "Engine/Render/ParticleSystem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "Engine/Core/Log.h"
@@ -146,8 +147,13 @@ void ParticleSystem::Clear(bool withChildren) {
   }
 }
 
+int ParticleSystem::RoomFor(int count) const {
+  const auto free = static_cast<std::ptrdiff_t>(std::max(MaxParticles, 1)) - std::ssize(_Particles);
+  return static_cast<int>(std::clamp<std::ptrdiff_t>(count, 0, std::max<std::ptrdiff_t>(free, 0)));
+}
+
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count; ++i) EmitOne(0, 1);
+  for (int i = RoomFor(count); i > 0; --i) EmitOne(0, 1);
 }
 
 void ParticleSystem::Emit(const ParticleEmitParams& params, int count) {
@@ -159,7 +165,7 @@ void ParticleSystem::Emit(const ParticleEmitParams& params, int count) {
     _ReportedBadEmit = true;
     return;
   }
-  for (int i = 0; i < count; ++i) EmitOne(0, 1, &params);
+  for (int i = RoomFor(count); i > 0; --i) EmitOne(0, 1, &params);
 }
 
 void ParticleSystem::OnUpdate() {

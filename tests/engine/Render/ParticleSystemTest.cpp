@@ -248,6 +248,7 @@ TEST_F(ParticleSystemTest, TheFullPoolDropsFurtherEmissions) {
   RunFrames(1);
   EXPECT_EQ(system.ParticleCount(), 30u);
   system.Emit(5);
+  system.Emit(std::numeric_limits<int>::max());
   EXPECT_EQ(system.ParticleCount(), 30u);
 }
 

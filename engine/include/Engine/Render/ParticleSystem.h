@@ -149,6 +149,8 @@ class ParticleSystem final : public Component {
 
  private:
   std::vector<ParticleSystem*> WithChildren(bool withChildren);
+  /// How many of `count` new particles the pool still takes.
+  int RoomFor(int count) const;
   /// Clamps every authored value into range; what it changed, "" when nothing.
   std::string ClampSettings();
   void CheckSettings();
