@@ -197,10 +197,18 @@ void ParticleSystem::Submit() {
   const bool local = SimulationSpace == ParticleSpace::Local;
   const glm::vec3 origin = t.Position();
   const glm::quat rotation = t.Rotation();
+  for (int i = 0; i <= SizeSamples; ++i) {
+    const float life = static_cast<float>(i) / SizeSamples;
+    _SizeTable[i] = SizeOverLifetime.Empty() ? 1.0f : SizeOverLifetime.Evaluate(life);
+  }
   _Instances.clear();
   for (const Particle& p : _Particles) {
     const float life = p.Lifetime > 0 ? std::clamp(p.Age / p.Lifetime, 0.0f, 1.0f) : 1.0f;
-    const float size = p.StartSize * (SizeOverLifetime.Empty() ? 1.0f : SizeOverLifetime.Evaluate(life));
+    const float at = life * SizeSamples;
+    const int below = std::min(static_cast<int>(at), SizeSamples - 1);
+    const float scale =
+        _SizeTable[below] + (_SizeTable[below + 1] - _SizeTable[below]) * (at - static_cast<float>(below));
+    const float size = p.StartSize * scale;
     if (!(size > 0)) continue;
     const glm::vec4 tint = ColorOverLifetimeStart + (ColorOverLifetimeEnd - ColorOverLifetimeStart) * life;
     const glm::vec3 position = local ? origin + rotation * p.Position : p.Position;

@@ -2,6 +2,7 @@
 // Camera-facing particles (shards, smoke, fire, sparks) simulated by the engine core every
 // frame, headless too, and handed to the render world as one draw per system.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -100,8 +101,8 @@ class ParticleSystem final : public Component {
 
   // ---- over the life ----
   float GravityModifier = 0;  ///< times the physics world's gravity, -100..100
-  /// Multiplies the start size over the particle's life, read at age / lifetime (0..1);
-  /// empty: 1. Negative values draw nothing.
+  /// Multiplies the start size over the particle's life, read at age / lifetime (0..1) from 65
+  /// evenly spaced samples blended linearly; empty: 1. Negative values draw nothing.
   Curve SizeOverLifetime;
   /// Multiply the start colour at birth and at death, blended linearly in between; each 0..1.
   glm::vec4 ColorOverLifetimeStart{1};
@@ -169,6 +170,10 @@ class ParticleSystem final : public Component {
   glm::vec3 ToSpaceDirection(const glm::vec3& world) const;
   void Submit();
 
+  // SizeOverLifetime sampled once a frame at evenly spaced points of the life, so each particle
+  // reads it with one blend instead of a search of the keys.
+  static constexpr int SizeSamples = 64;
+  std::array<float, SizeSamples + 1> _SizeTable{};
   std::vector<Particle> _Particles;           // capacity MaxParticles once enabled
   std::vector<BillboardInstance> _Instances;  // reused for each frame's submission
   Random _Random;
