@@ -6,6 +6,7 @@
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Render/MeshGenerators.h"
 #include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/TextMesh.h"
 #include "Engine/Render/Texture.h"
 
@@ -23,6 +24,7 @@ void RegisterRenderTypes() {
   registry.RegisterComponent<MeshRenderer>("MeshRenderer");
   registry.RegisterComponent<Camera>("Camera");
   registry.RegisterComponent<Light>("Light");
+  registry.RegisterComponent<ParticleSystem>("ParticleSystem");
   registry.RegisterComponent<TextMesh>("TextMesh");
 }
 

@@ -46,13 +46,14 @@ void RenderWorld::Present() {
   PresentDraws();
 }
 
-void RenderWorld::RibbonList::Flip() {
+template <class Draw, class Item, std::span<const Item> Draw::*Span>
+void RenderWorld::PooledList<Draw, Item, Span>::Flip() {
   Draws.Flip();
   Runs.Flip();
-  Points.Flip();
-  const std::span<const RibbonPoint> pool = Points.Presented;
+  Items.Flip();
+  const std::span<const Item> pool = Items.Presented;
   for (std::size_t i = 0; i < Draws.Presented.size(); ++i) {
-    Draws.Presented[i].Points = pool.subspan(Runs.Presented[i].First, Runs.Presented[i].Count);
+    Draws.Presented[i].*Span = pool.subspan(Runs.Presented[i].First, Runs.Presented[i].Count);
   }
 }
 
@@ -60,6 +61,7 @@ void RenderWorld::PresentDraws() {
   _Billboards.Flip();
   _Ribbons.Flip();
   _Texts.Flip();
+  _Particles.Flip();
   if (_DroppedDraws == 0) {
     _ReportedDrops = false;
     return;
@@ -83,7 +85,7 @@ void RenderWorld::SubmitBillboard(const glm::vec3& position, float size, const g
 }
 
 void RenderWorld::SubmitRibbon(const RibbonRing& ring, Material* material, float tileLength) {
-  std::vector<RibbonPoint>& pool = _Ribbons.Points.Pending;
+  std::vector<RibbonPoint>& pool = _Ribbons.Items.Pending;
   const std::size_t first = pool.size();
   for (const std::span<const RibbonPoint> run : {ring.FirstRun(), ring.SecondRun()}) {
     pool.insert(pool.end(), run.begin(), run.end());
@@ -93,7 +95,7 @@ void RenderWorld::SubmitRibbon(const RibbonRing& ring, Material* material, float
 
 void RenderWorld::SubmitRibbon(std::span<const RibbonPoint> points, Material* material, float tileLength,
                                float tileStart) {
-  std::vector<RibbonPoint>& pool = _Ribbons.Points.Pending;
+  std::vector<RibbonPoint>& pool = _Ribbons.Items.Pending;
   const std::size_t first = pool.size();
   pool.insert(pool.end(), points.begin(), points.end());
   EndRibbon(first, material, tileLength, tileStart);
@@ -105,14 +107,14 @@ void RenderWorld::SubmitRibbon(std::span<const glm::vec3> points, std::span<cons
     ++_DroppedDraws;
     return;
   }
-  std::vector<RibbonPoint>& pool = _Ribbons.Points.Pending;
+  std::vector<RibbonPoint>& pool = _Ribbons.Items.Pending;
   const std::size_t first = pool.size();
   for (std::size_t i = 0; i < points.size(); ++i) pool.push_back({points[i], widths[i], colors[i]});
   EndRibbon(first, nullptr, 0, 0);
 }
 
 void RenderWorld::EndRibbon(std::size_t first, Material* material, float tileLength, float tileStart) {
-  std::vector<RibbonPoint>& pool = _Ribbons.Points.Pending;
+  std::vector<RibbonPoint>& pool = _Ribbons.Items.Pending;
   const std::span<const RibbonPoint> added = std::span<const RibbonPoint>(pool).subspan(first);
   const bool good = IsFinite(tileLength) && tileLength >= 0 && IsFinite(tileStart) &&
                     std::all_of(added.begin(), added.end(), GoodPoint);
@@ -134,6 +136,22 @@ void RenderWorld::SubmitText3D(const glm::vec3& position, const glm::quat& rotat
   }
   if (text.empty()) return;
   _Texts.Pending.push_back({position, glm::normalize(rotation), std::string(text), size, color});
+}
+
+void RenderWorld::SubmitParticles(std::span<const BillboardInstance> particles, Material* material) {
+  const bool good = std::all_of(particles.begin(), particles.end(), [](const BillboardInstance& p) {
+    return IsFinite(p.Position) && IsFinite(p.Size) && p.Size >= 0 && FiniteColor(p.Color);
+  });
+  if (!good) {
+    ++_DroppedDraws;
+    return;
+  }
+  if (particles.empty()) return;
+  std::vector<BillboardInstance>& pool = _Particles.Items.Pending;
+  const std::size_t first = pool.size();
+  pool.insert(pool.end(), particles.begin(), particles.end());
+  _Particles.Draws.Pending.push_back({{}, material});
+  _Particles.Runs.Pending.push_back({first, particles.size()});
 }
 
 // Removal keeps the order of the rest, so drawing stays repeatable.

@@ -42,6 +42,8 @@ glm::vec3 SideOf(std::span<const Engine::RibbonPoint> points, std::size_t i, con
 EffectsPass::~EffectsPass() {
   if (_VertexArray) glDeleteVertexArrays(1, &_VertexArray);
   if (_VertexBuffer) glDeleteBuffers(1, &_VertexBuffer);
+  if (_ParticleArray) glDeleteVertexArrays(1, &_ParticleArray);
+  if (_InstanceBuffer) glDeleteBuffers(1, &_InstanceBuffer);
 }
 
 bool EffectsPass::Initialise() {
@@ -56,6 +58,17 @@ bool EffectsPass::Initialise() {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Shape)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Color)));
+  if (!_ParticleProgram.Build("particles", Shaders::ParticlesVertex(), Shaders::EffectsFragment())) {
+    glBindVertexArray(0);
+    return false;
+  }
+  glGenVertexArrays(1, &_ParticleArray);
+  glGenBuffers(1, &_InstanceBuffer);
+  glBindVertexArray(_ParticleArray);
+  for (GLuint attribute : {0u, 1u, 2u}) {
+    glEnableVertexAttribArray(attribute);
+    glVertexAttribDivisor(attribute, 1);  // one particle per instance; the corners come from gl_VertexID
+  }
   glBindVertexArray(0);
   return true;
 }
@@ -129,6 +142,35 @@ void EffectsPass::AddRibbon(const Engine::RibbonDraw& ribbon, const FrameView& v
   AddItem(first, (points.front().Position + points.back().Position) * 0.5f, view, look);
 }
 
+void EffectsPass::AddParticles(const Engine::ParticleDraw& particles, const FrameView& view, TextureCache& textures) {
+  const std::span<const Engine::BillboardInstance> source = particles.Particles;
+  if (source.empty()) return;
+  const Look& look = LookOf(particles.Material.Get(), textures);
+  const std::size_t first = _Instances.size();
+  glm::vec3 sum{0};
+  const auto add = [&](const Engine::BillboardInstance& p) {
+    _Instances.push_back({p.Position, p.Size, p.Color * look.Tint});
+    sum += p.Position;
+  };
+  if (look.Blend == BlendMode::Alpha) {
+    // Blended over each other, so far ones first; ties keep the system's own order.
+    _Depths.clear();
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      const glm::vec3 toCamera = source[i].Position - view.CameraPosition;
+      _Depths.push_back({glm::dot(toCamera, toCamera), static_cast<std::uint32_t>(i)});
+    }
+    std::sort(_Depths.begin(), _Depths.end(), [](const Depth& a, const Depth& b) {
+      return a.DistanceSquared != b.DistanceSquared ? a.DistanceSquared > b.DistanceSquared : a.Index < b.Index;
+    });
+    for (const Depth& d : _Depths) add(source[d.Index]);
+  } else {
+    for (const Engine::BillboardInstance& p : source) add(p);
+  }
+  const glm::vec3 toCentre = sum / static_cast<float>(source.size()) - view.CameraPosition;
+  _Items.push_back({glm::dot(toCentre, toCentre), static_cast<std::uint32_t>(first),
+                    static_cast<std::uint32_t>(source.size()), look.Blend, look.Texture, true});
+}
+
 bool EffectsPass::AddText(const Engine::TextDraw& text, const FrameView& view) {
   const GLuint atlas = FontTexture();
   if (atlas == 0) return false;
@@ -172,16 +214,22 @@ void EffectsPass::Order() {
     } else if (a.Texture != b.Texture) {
       return a.Texture < b.Texture;  // order does not show there, so group for fewer batches
     }
+    if (a.Instanced != b.Instanced) return a.Instanced < b.Instanced;
     return a.First < b.First;
   });
   for (const Item& item : _Items) {
-    const auto first = static_cast<GLint>(_Ordered.size());
-    _Ordered.insert(_Ordered.end(), _Built.begin() + item.First, _Built.begin() + item.First + item.Count);
+    // Particles stay in their instance buffer; the rest is copied into drawing order.
+    const auto first = static_cast<GLint>(item.Instanced ? item.First : _Ordered.size());
+    if (!item.Instanced) {
+      _Ordered.insert(_Ordered.end(), _Built.begin() + item.First, _Built.begin() + item.First + item.Count);
+    }
     const auto count = static_cast<GLsizei>(item.Count);
-    if (!_Batches.empty() && _Batches.back().Blend == item.Blend && _Batches.back().Texture == item.Texture) {
-      _Batches.back().Count += count;
+    Batch* last = _Batches.empty() ? nullptr : &_Batches.back();
+    if (last && last->Blend == item.Blend && last->Texture == item.Texture && last->Instanced == item.Instanced &&
+        last->First + last->Count == first) {
+      last->Count += count;
     } else {
-      _Batches.push_back({item.Blend, item.Texture, first, count});
+      _Batches.push_back({item.Blend, item.Texture, first, count, item.Instanced});
     }
   }
 }
@@ -191,6 +239,11 @@ void EffectsPass::Upload() {
   // Orphan the old storage so the driver need not wait for last frame's draw.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_Ordered.size() * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_Ordered.size() * sizeof(Vertex)), _Ordered.data());
+  if (_Instances.empty()) return;
+  const auto bytes = static_cast<GLsizeiptr>(_Instances.size() * sizeof(Engine::BillboardInstance));
+  glBindBuffer(GL_ARRAY_BUFFER, _InstanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _Instances.data());
 }
 
 int EffectsPass::Prepare(const Engine::RenderWorld& world, const FrameView& view, TextureCache& textures) {
@@ -198,10 +251,12 @@ int EffectsPass::Prepare(const Engine::RenderWorld& world, const FrameView& view
   _Ordered.clear();
   _Items.clear();
   _Batches.clear();
+  _Instances.clear();
   _LastMaterial = nullptr;
   _LastLook = {};
-  if (!_Program.Valid()) return 0;
+  if (!_Program.Valid() || !_ParticleProgram.Valid()) return 0;
   AddBillboards(world.Billboards(), view, textures);
+  for (const Engine::ParticleDraw& particles : world.Particles()) AddParticles(particles, view, textures);
   for (const Engine::RibbonDraw& ribbon : world.Ribbons()) AddRibbon(ribbon, view, textures);
   for (const Engine::TextDraw& text : world.Texts()) {
     if (!AddText(text, view)) break;
@@ -209,15 +264,21 @@ int EffectsPass::Prepare(const Engine::RenderWorld& world, const FrameView& view
   if (_Items.empty()) return 0;
   Order();
   Upload();
-  return static_cast<int>(_Ordered.size() / 6);
+  return static_cast<int>(_Ordered.size() / 6 + _Instances.size());
 }
 
 void EffectsPass::Begin(const FrameView& view, const Atmosphere& atmosphere) {
-  _Program.Use();
-  atmosphere.Apply(_Program);
-  _Program.Set("uViewProjection", view.ViewProjection);
-  _Program.Set("uCameraPosition", view.CameraPosition);
-  _Program.Set("uTexture", 0);
+  _ParticleProgram.Use();
+  _ParticleProgram.Set("uCameraRight", view.CameraRight);
+  _ParticleProgram.Set("uCameraUp", view.CameraUp);
+  // The effects program is left in use, as DrawBatches expects.
+  for (GlProgram* program : {&_ParticleProgram, &_Program}) {
+    program->Use();
+    atmosphere.Apply(*program);
+    program->Set("uViewProjection", view.ViewProjection);
+    program->Set("uCameraPosition", view.CameraPosition);
+    program->Set("uTexture", 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -225,13 +286,43 @@ void EffectsPass::Begin(const FrameView& view, const Atmosphere& atmosphere) {
 }
 
 void EffectsPass::DrawBatches(BlendMode blend) {
-  _Program.Set("uCutout", blend == BlendMode::Opaque ? 1 : 0);
-  _Program.Set("uAdditive", blend == BlendMode::Additive ? 1 : 0);
+  for (GlProgram* program : {&_ParticleProgram, &_Program}) {
+    program->Use();
+    program->Set("uCutout", blend == BlendMode::Opaque ? 1 : 0);
+    program->Set("uAdditive", blend == BlendMode::Additive ? 1 : 0);
+  }
+  bool instanced = false;  // the effects program and its vertices are bound
   for (const Batch& batch : _Batches) {
     if (batch.Blend != blend) continue;
+    if (batch.Instanced != instanced) {
+      instanced = batch.Instanced;
+      (instanced ? _ParticleProgram : _Program).Use();
+      glBindVertexArray(instanced ? _ParticleArray : _VertexArray);
+    }
     glBindTexture(GL_TEXTURE_2D, batch.Texture);
-    glDrawArrays(GL_TRIANGLES, batch.First, batch.Count);
+    if (batch.Instanced) {
+      DrawInstanced(batch);
+    } else {
+      glDrawArrays(GL_TRIANGLES, batch.First, batch.Count);
+    }
   }
+  if (instanced) {
+    _Program.Use();
+    glBindVertexArray(_VertexArray);
+  }
+}
+
+// GL 3.3 has no base instance, so the attributes are pointed at the batch's first particle.
+void EffectsPass::DrawInstanced(const Batch& batch) {
+  using Instance = Engine::BillboardInstance;
+  const std::size_t base = static_cast<std::size_t>(batch.First) * sizeof(Instance);
+  const auto at = [base](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+  glBindBuffer(GL_ARRAY_BUFFER, _InstanceBuffer);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, Position)));
+  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, Size)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, Color)));
+  _ParticleProgram.Set("uKind", batch.Texture ? Textured : Disc);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, batch.Count);
 }
 
 void EffectsPass::DrawOpaque(const FrameView& view, const Atmosphere& atmosphere) {

@@ -204,6 +204,30 @@ void main() {
 }
 )";
 
+// One particle per instance: six corners of a camera-facing square around its centre, shaded
+// by the effects fragment stage like a CPU-built quad.
+constexpr const char* ParticlesVertexBody = R"(
+layout(location = 0) in vec3 aCentre;
+layout(location = 1) in float aSize;  // m, edge length
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform float uKind;  // as aShape.z of the effects program: 1 soft disc, 2 textured
+out vec3 vWorld;
+out vec3 vShape;
+out vec4 vColor;
+const vec2 Corners[6] = vec2[6](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0),
+                                vec2(-1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, 1.0));
+void main() {
+  vec2 c = Corners[gl_VertexID];
+  vWorld = aCentre + (uCameraRight * c.x + uCameraUp * c.y) * (aSize * 0.5);
+  vShape = vec3(c.x * 0.5 + 0.5, 0.5 - c.y * 0.5, uKind);  // the image's top row towards the camera's up
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
 constexpr const char* EffectsFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vShape;
@@ -244,5 +268,6 @@ std::string SkyVertex() { return Vertex(SkyVertexBody); }
 std::string SkyFragment() { return Fragment(SkyFragmentBody); }
 std::string EffectsVertex() { return Vertex(EffectsVertexBody); }
 std::string EffectsFragment() { return Fragment(EffectsFragmentBody); }
+std::string ParticlesVertex() { return Vertex(ParticlesVertexBody); }
 
 }  // namespace EngineBackends::Shaders

@@ -17,5 +17,7 @@ std::string SkyFragment();
 // Particles, trails and 3D text: unlit, blended, fogged.
 std::string EffectsVertex();
 std::string EffectsFragment();
+// Instanced particles, drawn with EffectsFragment.
+std::string ParticlesVertex();
 
 }  // namespace EngineBackends::Shaders

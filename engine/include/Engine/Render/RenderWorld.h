@@ -32,6 +32,21 @@ struct BillboardDraw {
   Handle<Engine::Material> Material;
 };
 
+/// One particle of a system's draw: a camera-facing square, laid out as the GPU reads it.
+struct BillboardInstance {
+  glm::vec3 Position{0};  ///< m, world centre
+  float Size = 0;         ///< m, edge length, 0..
+  glm::vec4 Color{1};     ///< RGBA each 0..1, encoded like Material::Color; alpha is coverage
+};
+
+/// The particles of one system, drawn in one go with one material, unlit.
+struct ParticleDraw {
+  std::span<const BillboardInstance> Particles;  ///< at least 1; good until the next Present
+  /// Texture (its top towards the camera's up), blend mode and tint; absent: soft round dots,
+  /// alpha-blended. Alpha-blended particles are drawn far to near.
+  Handle<Engine::Material> Material;
+};
+
 /// A strip through points that turns to face the camera along its length (one trail), drawn unlit.
 struct RibbonDraw {
   std::span<const RibbonPoint> Points;  ///< in order along the strip, at least 2; good until the next Present
@@ -91,11 +106,14 @@ class RenderWorld final : public System {
                     std::span<const glm::vec4> colors);
   void SubmitText3D(const glm::vec3& position, const glm::quat& rotation, std::string_view text, float size,
                     const glm::vec4& color);
+  /// One particle system's live particles; an empty list draws nothing.
+  void SubmitParticles(std::span<const BillboardInstance> particles, Material* material = nullptr);
   /// What the last Present took over, in submission order; empty before the first Present.
   /// Good until the next Present.
   std::span<const BillboardDraw> Billboards() const { return _Billboards.Presented; }
   std::span<const RibbonDraw> Ribbons() const { return _Ribbons.Draws.Presented; }
   std::span<const TextDraw> Texts() const { return _Texts.Presented; }
+  std::span<const ParticleDraw> Particles() const { return _Particles.Draws.Presented; }
 
   // Registration, called by the components. Adding twice or removing an unknown one does nothing.
   void AddRenderer(MeshRenderer& renderer);
@@ -121,24 +139,28 @@ class RenderWorld final : public System {
       Pending.clear();  // keeps the capacity of two frames ago
     }
   };
-  // Every ribbon's points share one pool per frame, so ribbons reuse its storage between frames;
-  // a pending ribbon knows its points by offset, as the pool may move while it grows.
-  struct RibbonList {
-    struct Run {
-      std::size_t First = 0;
-      std::size_t Count = 0;
-    };
-    DrawList<RibbonDraw> Draws;
+  // Every ribbon's points (and every system's particles) share one pool per frame, so they reuse
+  // its storage between frames; a pending draw knows its items by offset, as the pool may move
+  // while it grows.
+  struct Run {
+    std::size_t First = 0;
+    std::size_t Count = 0;
+  };
+  template <class Draw, class Item, std::span<const Item> Draw::*Span>
+  struct PooledList {
+    DrawList<Draw> Draws;
     DrawList<Run> Runs;
-    DrawList<RibbonPoint> Points;
+    DrawList<Item> Items;
     void Flip();
   };
+  using RibbonList = PooledList<RibbonDraw, RibbonPoint, &RibbonDraw::Points>;
   void PresentDraws();
   /// The ribbon of the points added to the pool since `first`, or a drop when any is bad.
   void EndRibbon(std::size_t first, Material* material, float tileLength, float tileStart);
   DrawList<BillboardDraw> _Billboards;
   RibbonList _Ribbons;
   DrawList<TextDraw> _Texts;
+  PooledList<ParticleDraw, BillboardInstance, &ParticleDraw::Particles> _Particles;
   std::size_t _DroppedDraws = 0;  // this frame's refused submissions
   bool _ReportedDrops = false;    // a frame with drops was reported and no clean frame followed
 };
