@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Random.h"
@@ -28,7 +29,7 @@ class RandomSpawnerSCTest : public TorvanTest::SceneTest {
   /// T0, T1, ... (an empty label leaves that entry empty).
   void Build(int points, const std::vector<std::string>& templates) {
     for (int i = 0; i < points; ++i) {
-      Engine::SceneObject& point = GetScene().CreateObject("Point" + std::to_string(i));
+      Engine::SceneObject& point = GetScene().CreateObject(fmt::format("Point{}", i));
       point.GetTransform().SetPositionAndRotation({10.0f * i, 0, 3}, Engine::Euler(0, 15.0f * i, 0));
       _Points.emplace_back(&point.GetTransform());
     }
@@ -85,7 +86,7 @@ class RandomSpawnerSCCountTest : public RandomSpawnerSCTest, public testing::Wit
 TEST_P(RandomSpawnerSCCountTest, PlacesOnlyWhenThereAreEnoughPointsAndTemplates) {
   const CountCase& c = GetParam();
   std::vector<std::string> templates;
-  for (int i = 0; i < c.Templates; ++i) templates.push_back("T" + std::to_string(i));
+  for (int i = 0; i < c.Templates; ++i) templates.push_back(fmt::format("T{}", i));  // not "T" + to_string: GCC 12 warns falsely (bug 105329)
   Build(c.Points, templates);
   Torvan::RandomSpawnerSC& spawner = Spawn(c.Count);
   EXPECT_EQ(spawner.Spawned().size(), c.Placed);
