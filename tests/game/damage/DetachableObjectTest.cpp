@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Data/Asset.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Joint.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -15,6 +16,7 @@
 #include "damage/DetachableObject.h"
 #include "damage/DetachableObjectHost.h"
 #include "vehicles/VehicleController.h"
+#include "game/vehicles/VehicleFixture.h"
 
 using Torvan::DetachableObject;
 using Torvan::PartJoint;
@@ -288,4 +290,51 @@ TEST_F(DetachableObjectTest, AZeroHingeAxisIsOneErrorAndThePartStaysFitted) {
   EXPECT_EQ(flap.RB(), nullptr);
   ASSERT_EQ(_Log.Errors().size(), 1u);
   EXPECT_TRUE(_Log.HasError("Joints[1].hingeAxis is zero"));
+}
+
+TEST_F(DetachableObjectTest, HingeSetUpsReadFromDataAndABadOneIsSaidOnce) {
+  WriteContent("door", R"({"type": "Template", "root": {"name": "Door", "components": [
+      {"type": "DetachableObject", "Mass": 2, "LooseForce": 5, "UseLoseHealth": false,
+       "DamageCheckPoints": [[0, 0, 1], [0, 0, -1]],
+       "Joints": [{"hingeAnchor": [0, 0, 0.5], "hingeAxis": [0, 1, 0], "useLimits": true, "maxLimit": 80,
+                   "UseDetachSpeed": true, "springForceMaxSpeed": 9, "maxDetachSpeed": 30,
+                   "carDirection": -1, "DetachTime": 3},
+                  {"hingeAxis": [0, 0, 0]}]}]}})");
+  Restart();
+  auto* tpl = RuntimeRef().Assets().Load<Engine::Template>("door");
+  ASSERT_NE(tpl, nullptr);
+  EXPECT_EQ(_Log.ErrorCountContaining("Joints[1].hingeAxis is zero"), 1u);
+  const auto* part = tpl->Root()->GetComponent<DetachableObject>();
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->Mass, 2.0f);
+  EXPECT_FALSE(part->UseLoseHealth);
+  EXPECT_EQ(part->DamageCheckPoints.size(), 2u);
+  ASSERT_EQ(part->Joints.size(), 2u);
+  const PartJoint& joint = part->Joints[0];
+  EXPECT_EQ(joint.hingeAxis, glm::vec3(0, 1, 0));
+  EXPECT_TRUE(joint.useLimits && joint.UseDetachSpeed);
+  EXPECT_EQ(joint.maxLimit, 80.0f);
+  EXPECT_EQ(joint.springForceMaxSpeed, 9.0f);
+  EXPECT_EQ(joint.carDirection, -1);
+  EXPECT_EQ(joint.DetachTime, 3.0f);
+}
+
+using DetachableObjectOnChassisTest = TorvanTest::VehicleTest;
+
+TEST_F(DetachableObjectOnChassisTest, TheWheelsDoNotTakeAHangingPanelForGround) {
+  AddGroundDetection();
+  AddFloor();
+  Torvan::VehicleController& chassis = SpawnChassis({0, 0.5f, 0});
+  Engine::SceneObject& panel = GetScene().CreateObject("Bumper", &chassis.GetTransform());
+  panel.GetTransform().SetLocalPosition({0, 0.4f, -2.2f});
+  panel.AddComponent<Engine::BoxCollider>()->Size = {1.6f, 0.3f, 0.1f};
+  auto* part = panel.AddComponent<DetachableObject>();
+  PartJoint side;
+  side.hingeAnchor = {0.8f, 0, 0};
+  side.hingeAxis = {0, 1, 0};
+  part->Joints = {side};
+  RunFrames(1);
+  part->SetAsLoose();
+  ASSERT_NE(part->RB(), nullptr);
+  for (Torvan::Wheel* wheel : WheelsOf(chassis)) EXPECT_TRUE(wheel->WheelCollider()->IsIgnoring(*part->RB()));
 }
