@@ -91,6 +91,8 @@ class DetachableObject : public Engine::Component {
   bool ChildsIsDestroyed() const { return _ChildsIsDestroyed; }
   /// The hinge point, in the parent's local space, when the part came loose.
   const glm::vec3& OnStartJointPos() const { return _OnStartJointPos; }
+  /// The part's own node.
+  Engine::Transform& TR() const { return GetTransform(); }
   /// The part's own body; absent until loose.
   Engine::Rigidbody* RB() const { return _RB.Get(); }
   /// The vehicle's body: that of the highest ancestor with one.
