@@ -8,6 +8,7 @@
 #include "common/ResourcesSettings.h"
 #include "common/Settings.h"
 #include "damage/DamageableObject.h"
+#include "damage/DetachableObject.h"
 #include "damage/MoveableDO.h"
 #include "level/DetachChildOnEnable.h"
 #include "level/MoveRB.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
   registry.RegisterAsset<GameBalance::ResourcesSettings>("ResourcesSettings");
   registry.RegisterAsset<GameBalance::LayerSettings>("LayerSettings");
   registry.RegisterComponent<DamageableObject>("DamageableObject");
+  registry.RegisterComponent<DetachableObject>("DetachableObject");
   registry.RegisterComponent<MoveableDO>("MoveableDO");
   registry.RegisterComponent<VehicleController>("VehicleController", StepPhases::VehicleBody);
   registry.RegisterComponent<SetCOMRB>("SetCOMRB");
