@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "damage/DamageableObject.h"
 #include "damage/MoveableDO.h"
+#include "damage/VehicleDamageController.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
   registry.RegisterAsset<GameBalance::LayerSettings>("LayerSettings");
   registry.RegisterComponent<DamageableObject>("DamageableObject");
   registry.RegisterComponent<MoveableDO>("MoveableDO");
+  registry.RegisterComponent<VehicleDamageController>("VehicleDamageController");
   registry.RegisterComponent<VehicleController>("VehicleController", StepPhases::VehicleBody);
   registry.RegisterComponent<SetCOMRB>("SetCOMRB");
   registry.RegisterComponent<AerodynamicForce>("AerodynamicForce");
