@@ -10,6 +10,7 @@
 #include "damage/DamageableObject.h"
 #include "damage/DetachableObject.h"
 #include "damage/MoveableDO.h"
+#include "damage/VehicleDamageController.h"
 #include "level/DetachChildOnEnable.h"
 #include "level/MoveRB.h"
 #include "level/RandomSpawnerSC.h"
@@ -37,6 +38,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<DamageableObject>("DamageableObject");
   registry.RegisterComponent<DetachableObject>("DetachableObject");
   registry.RegisterComponent<MoveableDO>("MoveableDO");
+  registry.RegisterComponent<VehicleDamageController>("VehicleDamageController");
   registry.RegisterComponent<VehicleController>("VehicleController", StepPhases::VehicleBody);
   registry.RegisterComponent<SetCOMRB>("SetCOMRB");
   registry.RegisterComponent<AerodynamicForce>("AerodynamicForce");

@@ -47,6 +47,10 @@ struct BodyState {
   btTransform LastFinite = btTransform::getIdentity();
   btVector3 LastFiniteLinear{0, 0, 0};
   btVector3 LastFiniteAngular{0, 0, 0};
+  // Velocities as the step began: a contact's relative velocity is the approach, not what the
+  // solver left of it.
+  btVector3 StepStartLinear{0, 0, 0};
+  btVector3 StepStartAngular{0, 0, 0};
   bool HasKinematicTarget = false;
   glm::vec3 KinematicPosition{0};
   glm::quat KinematicRotation{1, 0, 0, 0};

@@ -74,7 +74,11 @@ void PhysicsWorld::StepBullet(float dt) {
   // one call per sub-step (rather than Bullet's own accumulator) keeps the count exact.
   in.HeldForces.clear();
   for (auto& state : in.States) {
-    if (btRigidBody* body = state->RigidBody()) in.HeldForces.push_back({body, body->getTotalForce(), body->getTotalTorque()});
+    btRigidBody* body = state->RigidBody();
+    if (!body) continue;
+    in.HeldForces.push_back({body, body->getTotalForce(), body->getTotalTorque()});
+    state->StepStartLinear = body->getLinearVelocity();
+    state->StepStartAngular = body->getAngularVelocity();
   }
   for (int i = 0; i < substeps; ++i) {
     if (i > 0) {

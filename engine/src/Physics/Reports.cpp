@@ -23,7 +23,7 @@ using PairContacts = ContactStore::PairContacts;
 glm::vec3 VelocityAt(const BodyState& state, const btVector3& point) {
   const btRigidBody* body = state.RigidBody();
   if (!body) return glm::vec3(0);
-  return ToGlm(body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition()));
+  return ToGlm(state.StepStartLinear + state.StepStartAngular.cross(point - body->getCenterOfMassPosition()));
 }
 
 bool IsTriggerState(const BodyState& state) { return state.Single && state.Single->IsTrigger; }

@@ -149,7 +149,8 @@ TEST_F(PhysicsWorldTest, ACollisionBeginsOnceContinuesAndEndsOnce) {
   ASSERT_FALSE(reports->LastBegin.Contacts.empty());
   EXPECT_GT(reports->LastBegin.Contacts.front().Normal.y, 0.9f) << "normal points from the floor to the box";
   EXPECT_EQ(reports->LastBegin.OtherObject->Name, "Floor");
-  EXPECT_LT(reports->LastBegin.RelativeVelocity.y, 0.0f) << "the floor rises towards the falling box";
+  // Half a metre of fall: the floor comes up at about 3.1 m/s as the box sees it.
+  EXPECT_GT(reports->LastBegin.RelativeVelocity.y, 2.5f) << "the floor rises towards the falling box";
   BodyOf(box).SetVelocity({0, 8, 0});
   RunSeconds(0.3f);
   EXPECT_EQ(reports->Ends, 1);

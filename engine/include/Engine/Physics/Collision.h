@@ -24,7 +24,9 @@ struct ContactPoint {
 /// One pair of bodies in contact, as seen from the receiving side.
 struct Collision {
   std::vector<ContactPoint> Contacts;
-  glm::vec3 RelativeVelocity{0};  ///< m/s, other's velocity minus this one's at the first contact
+  /// m/s, other's velocity minus this one's at the first contact, as the step began: the
+  /// approach, not what the solver left of it
+  glm::vec3 RelativeVelocity{0};
   glm::vec3 Impulse{0};           ///< N·s, total applied this step, pushing this side
   Handle<Collider> OtherCollider;
   Handle<Rigidbody> OtherRigidbody;  ///< absent for static colliders

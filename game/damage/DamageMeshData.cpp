@@ -1,0 +1,45 @@
+#include "damage/DamageMeshData.h"
+
+#include "Engine/Core/Noise.h"
+
+namespace Torvan {
+
+bool DamageMeshData::MeetsCube(const glm::vec3& localPoint, float halfEdge) const {
+  const Engine::Mesh* mesh = Mesh.Get();
+  if (!mesh) return false;
+  const Engine::Bounds& box = mesh->GetBounds();
+  const glm::vec3 gap = glm::abs(localPoint - box.Center) - box.Extents;
+  return gap.x <= halfEdge && gap.y <= halfEdge && gap.z <= halfEdge;
+}
+
+void DamageMeshData::Push(const VertexPush& push) {
+  const float inverseRadius2 = push.Radius2 > 0 ? 1.0f / push.Radius2 : 0.0f;
+  for (glm::vec3& vertex : Verts) {
+    const glm::vec3 delta = vertex - push.LocalPoint;
+    const float d2 = delta.x * delta.x + delta.y * delta.y + delta.z * delta.z;
+    if (!(d2 < push.Radius2)) continue;
+    const float weight = push.Falloff->Evaluate(d2 * inverseRadius2);
+    const float noise =
+        push.UseNoise ? Engine::PerlinNoise(push.NoiseSize * vertex.x, push.NoiseSize * vertex.y) + 0.5f : 1.0f;
+    vertex += push.Offset * (weight * noise);
+    Damaged = true;
+  }
+}
+
+void DamageMeshData::WriteBack(bool calculateNormals) {
+  if (!Damaged) return;
+  Damaged = false;
+  if (Engine::Mesh* mesh = Mesh.Get()) {
+    mesh->Vertices = Verts;
+    mesh->MarkChanged();  // bounds follow the version on their next read
+    if (calculateNormals) mesh->RecalculateNormals();
+  }
+  Engine::MeshCollider* collider = MeshCollider.Get();
+  if (!collider) return;
+  // Cleared then set, so the world builds the shape again even when it already had this mesh.
+  collider->SharedMesh.Reset();
+  collider->SharedMesh.Reset(Mesh.Get());
+  collider->MarkShapeDirty();
+}
+
+}  // namespace Torvan

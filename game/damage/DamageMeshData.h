@@ -1,0 +1,57 @@
+#pragma once
+// One deformable mesh of a vehicle: the working copy of its vertices and where they are written back.
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "Engine/Core/Curve.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Scene/Handle.h"
+#include "Engine/Scene/Transform.h"
+
+namespace Torvan {
+
+/// One push of the working vertices, in the record node's local space.
+struct VertexPush {
+  glm::vec3 LocalPoint{0};  ///< m, centre of the push
+  glm::vec3 Offset{0};      ///< m, displacement of a vertex at full weight and noise 1
+  float Radius2 = 0;        ///< m², vertices strictly inside this squared distance move
+  const Engine::Curve* Falloff = nullptr;  ///< weight over the squared normalised distance; required
+  bool UseNoise = false;    ///< modulate by 2D noise at NoiseSize × (x, y), within 0.5..1.5
+  float NoiseSize = 0;      ///< noise frequency over local coordinates
+};
+
+/// Value record kept by the vehicle's damage controller, one per deformable mesh.
+struct DamageMeshData {
+  /// The node whose local space Verts are in.
+  Engine::Handle<Engine::Transform> Transform;
+  /// Declared for the record's shape; the controller leaves it empty.
+  Engine::Handle<Engine::MeshFilter> MeshFilter;
+  /// Collider whose collision mesh follows the deformed mesh; absent when none.
+  Engine::Handle<Engine::MeshCollider> MeshCollider;
+  /// Some vertex of Verts changed since the last write-back.
+  bool Damaged = false;
+  /// Working copy of the vertex positions in the node's local space; this is what is deformed.
+  std::vector<glm::vec3> Verts;
+  /// The vehicle's private mesh that is displayed (and given to the collider).
+  Engine::Handle<Engine::Mesh> Mesh;
+  /// Holds Mesh when the record made its own copy (a collider without a mesh filter).
+  std::shared_ptr<Engine::Mesh> OwnedMesh;
+
+  /// Whether Mesh's bounding box (as last written back) meets the cube of half-edge
+  /// `halfEdge` around `localPoint`, faces included. False when the mesh is gone.
+  bool MeetsCube(const glm::vec3& localPoint, float halfEdge) const;
+  /// Moves every vertex within the push's radius by Offset × falloff × noise and marks the
+  /// record Damaged when any vertex was in reach.
+  void Push(const VertexPush& push);
+  /// When Damaged: Verts into Mesh (normals recomputed when `calculateNormals`), the collider
+  /// pointed at Mesh again so its shape is rebuilt from the new vertices, Damaged cleared. A
+  /// destroyed mesh or collider is skipped.
+  void WriteBack(bool calculateNormals);
+};
+
+}  // namespace Torvan
