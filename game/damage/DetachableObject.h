@@ -14,6 +14,7 @@
 #include "Engine/Scene/Transform.h"
 #include "damage/DamageableObject.h"
 #include "damage/DetachableObjectHost.h"
+#include "damage/IDetachableDamage.h"
 #include "damage/PartJoint.h"
 
 namespace Torvan {
@@ -29,7 +30,7 @@ class VehicleController;
 ///
 /// A set-up of Joints that cannot make a hinge (zero or non-finite axis, non-finite anchor) is one
 /// error line naming the part and the set-up; the part then stays fitted for good.
-class DetachableObject : public Engine::Component {
+class DetachableObject : public Engine::Component, public IDetachableDamage {
  public:
   // ---- authored ----
   /// kg, > 0: mass of the loose part's body; also taken off the vehicle's body as it comes loose.
@@ -68,7 +69,8 @@ class DetachableObject : public Engine::Component {
 
   /// An impact of strength `force` reached one of DamageCheckPoints. Nothing when the part is
   /// loose already or LooseForce <= 0; NaN is one error line and nothing else.
-  void SetDamageForce(float force);
+  void SetDamageForce(float force) override;
+  std::span<const glm::vec3> GetDamageCheckPoints() const override { return DamageCheckPoints; }
   /// Makes the part loose now; nothing when it is loose already or its set-ups were refused.
   void SetAsLoose();
 

@@ -19,6 +19,7 @@
 #include "damage/DamageData.h"
 #include "damage/DamageMeshData.h"
 #include "damage/DamageableObjectData.h"
+#include "damage/DetachableObjectHost.h"
 #include "damage/IDetachableDamage.h"
 #include "damage/MoveableDO.h"
 
@@ -33,7 +34,7 @@ namespace Torvan {
 ///
 /// Required configuration: a Rigidbody on its own object and an authored DamageDistanceCurve.
 /// Without either, one error line at set-up and the vehicle takes no damage at all.
-class VehicleDamageController : public Engine::Component {
+class VehicleDamageController : public Engine::Component, public IDetachableObjectHost {
  public:
   static constexpr std::size_t GizmoCount = 20;
 
@@ -87,7 +88,7 @@ class VehicleDamageController : public Engine::Component {
   /// Processes one collision report: the time gate and strength threshold, then SetDamage per
   /// contact and FinalizeDamage. `fromStayCollistion`: a continuing contact, which may use the
   /// impulse instead of the relative velocity. Also called by loose detachable parts.
-  void OnCollision(const Engine::Collision& collision, bool fromStayCollistion);
+  void OnCollision(const Engine::Collision& collision, bool fromStayCollistion) override;
   /// Applies one contact: vertex changes stay in the working arrays and part damage stays
   /// pending until FinalizeDamage. Non-finite data: one error line, nothing changes.
   void SetDamage(const DamageData& data);

@@ -48,10 +48,29 @@ DamageCar DamageTest::SpawnCar(const glm::vec3& position, const DamageCarSetup& 
   car.BodyMesh->SharedMesh.Reset(&mesh);
   body.AddComponent<Engine::MeshRenderer>();
 
+  if (setup.BonnetStrength >= 0) car.Bonnet = AddBonnet(*car.Root, setup);
   car.Damage = car.Root->AddComponent<Torvan::VehicleDamageController>();
   if (setup.AuthorCurve) car.Damage->DamageDistanceCurve = Engine::Curve::Linear(0, 1, 1, 0);
   car.Root->SetActive(true);
   return car;
+}
+
+Torvan::DetachableObject* DamageTest::AddBonnet(Engine::SceneObject& root, const DamageCarSetup& setup) {
+  // A panel on top of the front, hinged along its rear edge, measured at its front edge.
+  constexpr glm::vec3 Size{1.6f, 0.04f, 1.1f};
+  Engine::SceneObject& bonnet = GetScene().CreateObject("Bonnet", &root.GetTransform());
+  bonnet.GetTransform().SetLocalPosition({0, setup.BodySize.y * 0.5f + Size.y, setup.BodySize.z * 0.5f - Size.z * 0.5f});
+  bonnet.AddComponent<Engine::BoxCollider>()->Size = Size;
+  auto* part = bonnet.AddComponent<Torvan::DetachableObject>();
+  part->Mass = 15;
+  part->LooseForce = setup.BonnetStrength;
+  part->BreakForce = 1e9f;  // hangs for the test's length
+  part->DamageCheckPoints = {{0, 0, Size.z * 0.5f}};
+  Torvan::PartJoint hinge;
+  hinge.hingeAnchor = {0, 0, -Size.z * 0.5f};
+  hinge.hingeAxis = {1, 0, 0};
+  part->Joints = {hinge};
+  return part;
 }
 
 void DamageTest::AddWall() {

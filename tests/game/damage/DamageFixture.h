@@ -12,6 +12,7 @@
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Scene/SceneObject.h"
 #include "SceneFixture.h"
+#include "damage/DetachableObject.h"
 #include "damage/VehicleDamageController.h"
 
 namespace TorvanTest {
@@ -22,6 +23,7 @@ struct DamageCarSetup {
   bool AuthorCurve = true;            ///< falloff 1 at the contact down to 0 at the radius
   bool EmptyMesh = false;             ///< a body mesh without a single vertex
   float Mass = 1200;                  ///< kg
+  float BonnetStrength = -1;          ///< LooseForce of a hinged bonnet on the front; below 0: no bonnet
 };
 
 struct DamageCar {
@@ -29,6 +31,7 @@ struct DamageCar {
   Engine::Rigidbody* Body = nullptr;
   Engine::MeshFilter* BodyMesh = nullptr;
   Torvan::VehicleDamageController* Damage = nullptr;
+  Torvan::DetachableObject* Bonnet = nullptr;
   std::vector<glm::vec3> Original;  ///< the body mesh's vertices as authored
 
   /// The body mesh's vertices now.
@@ -44,6 +47,8 @@ class DamageTest : public SceneTest {
   /// A car on a vehicle controller: its body box (friction 0, no gravity) centred at `position`, facing +z,
   /// the body mesh on a child "Body".
   DamageCar SpawnCar(const glm::vec3& position, const DamageCarSetup& setup = {});
+  /// The bonnet of DamageCarSetup::BonnetStrength, added to `root` before it is activated.
+  Torvan::DetachableObject* AddBonnet(Engine::SceneObject& root, const DamageCarSetup& setup);
   /// A static wall across +z, its face 10 m ahead of the origin.
   void AddWall();
   /// Spawns a car at `x` with its front 3 m short of the wall, moving at `kph` towards it.
