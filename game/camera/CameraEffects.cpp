@@ -9,7 +9,8 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
 #include "camera/CameraController.h"
-#include "camera/CameraMath.h"
+#include "common/MathExtentions.h"
+#include "common/VectorExtentions.h"
 #include "player/GameController.h"
 
 namespace Torvan {
@@ -42,7 +43,7 @@ bool CameraController::CheckObstacles() {
                    GetScene().GetRuntime().Physics().Raycast(origin, direction, _RayDistance, _RayHit,
                                                              static_cast<std::uint32_t>(ObstacleMask), own);
   if (hit) {
-    view->SetPosition(MoveTowards(_RayHit.Point, origin, DistanceToObstacle));
+    view->SetPosition(VectorExtentions::MoveTowards(_RayHit.Point, origin, DistanceToObstacle));
     return true;
   }
   view->SetLocalPosition(_LocalCameraPos);
@@ -110,7 +111,7 @@ void CameraController::UpdateShake(float dt) {
     const float y = k * random.Range(-preset->ShakeCameraRadius.y, preset->ShakeCameraRadius.y);
     _TargetShakeCameraPos = glm::vec3(x, y, 0);
   }
-  shake->SetLocalPosition(MoveTowards(current, _TargetShakeCameraPos, preset->ShakeSpeed * k * dt));
+  shake->SetLocalPosition(VectorExtentions::MoveTowards(current, _TargetShakeCameraPos, preset->ShakeSpeed * k * dt));
 }
 
 }  // namespace Torvan

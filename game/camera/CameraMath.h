@@ -18,12 +18,4 @@ inline glm::quat RotationLerp(const glm::quat& a, glm::quat b, float t) {
   return length > 1e-8f ? q / length : b;
 }
 
-/// `current` moved at most `maxDistance` towards `target`; the target itself when it is that near.
-inline glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistance) {
-  const glm::vec3 d = target - current;
-  const float distance = glm::length(d);
-  if (distance == 0 || (maxDistance >= 0 && distance <= maxDistance)) return target;
-  return current + d / distance * maxDistance;
-}
-
 }  // namespace Torvan

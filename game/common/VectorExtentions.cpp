@@ -2,7 +2,16 @@
 
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 namespace Torvan::VectorExtentions {
+
+glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistance) {
+  const glm::vec3 d = target - current;
+  const float distance = glm::length(d);
+  if (distance == 0 || (maxDistance >= 0 && distance <= maxDistance)) return target;
+  return current + d / distance * maxDistance;
+}
 
 glm::vec3 ZeroHeight(const glm::vec3& vector) { return {vector.x, 0.0f, vector.z}; }
 

@@ -1,9 +1,12 @@
 #pragma once
-// Vector helpers for following moving targets on the ground plane.
+// Vector helpers for moving towards and following targets.
 
 #include <glm/vec3.hpp>
 
 namespace Torvan::VectorExtentions {
+
+/// `current` moved at most `maxDistance` towards `target`; the target itself when it is that near.
+glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistance);
 
 /// (vector.x, 0, vector.z).
 glm::vec3 ZeroHeight(const glm::vec3& vector);

@@ -6,7 +6,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
-#include "camera/CameraMath.h"
+#include "common/VectorExtentions.h"
 
 namespace Torvan {
 
@@ -50,7 +50,7 @@ void MoveRB::OnPhysicsStep() {
                                                                                           : _GlobalStartPosition;
   }
   const float step = Speed * GetScene().GetRuntime().GetTime().FixedDeltaTime;
-  const glm::vec3 next = MoveTowards(position, _TargetPosition, step);
+  const glm::vec3 next = VectorExtentions::MoveTowards(position, _TargetPosition, step);
   if (UseRBMovePosition) {
     body->MovePosition(next);
   } else {
