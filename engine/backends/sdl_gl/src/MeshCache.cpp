@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "CacheEviction.h"
 #include "Engine/Render/Mesh.h"
 
 namespace EngineBackends {
@@ -100,16 +101,8 @@ void MeshCache::Upload(const Engine::Mesh& mesh, Entry& entry) {
 }
 
 void MeshCache::EndFrame(std::uint32_t framesUnused) {
-  ++_Frame;
   _Uploads = 0;
-  for (auto it = _Entries.begin(); it != _Entries.end();) {
-    if (_Frame - it->second.LastFrame <= framesUnused) {
-      ++it;
-      continue;
-    }
-    Free(it->second.Gpu);
-    it = _Entries.erase(it);
-  }
+  EvictUnused(_Entries, _Frame, framesUnused, [](Entry& entry) { Free(entry.Gpu); });
 }
 
 void MeshCache::Free(GpuMesh& gpu) {

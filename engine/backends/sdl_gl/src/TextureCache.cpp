@@ -1,5 +1,6 @@
 #include "TextureCache.h"
 
+#include "CacheEviction.h"
 #include "Engine/Render/Texture.h"
 
 namespace EngineBackends {
@@ -37,16 +38,8 @@ void TextureCache::Upload(const Engine::Texture& texture, Entry& entry) {
 }
 
 void TextureCache::EndFrame(std::uint32_t framesUnused) {
-  ++_Frame;
   _Uploads = 0;
-  for (auto it = _Entries.begin(); it != _Entries.end();) {
-    if (_Frame - it->second.LastFrame <= framesUnused) {
-      ++it;
-      continue;
-    }
-    glDeleteTextures(1, &it->second.Id);
-    it = _Entries.erase(it);
-  }
+  EvictUnused(_Entries, _Frame, framesUnused, [](Entry& entry) { glDeleteTextures(1, &entry.Id); });
 }
 
 }  // namespace EngineBackends
