@@ -34,10 +34,10 @@ void DamageMeshData::WriteBack(bool calculateNormals) {
     mesh->MarkChanged();  // bounds follow the version on their next read
     if (calculateNormals) mesh->RecalculateNormals();
   }
+  // A collider on the dented mesh sees its version move and reshapes by itself; one on another
+  // mesh (the shared asset) is pointed at the dented copy.
   Engine::MeshCollider* collider = MeshCollider.Get();
-  if (!collider) return;
-  // Cleared then set, so the world builds the shape again even when it already had this mesh.
-  collider->SharedMesh.Reset();
+  if (!collider || collider->SharedMesh.Get() == Mesh.Get()) return;
   collider->SharedMesh.Reset(Mesh.Get());
   collider->MarkShapeDirty();
 }
