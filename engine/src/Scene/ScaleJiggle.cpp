@@ -40,6 +40,7 @@ glm::vec3 AtLeastNearlyZero(const glm::vec3& scale) { return glm::max(scale, glm
 }  // namespace
 
 void ScaleJiggle::Reflect(FieldVisitor& v) {
+  Component::Reflect(v);
   v.Visit("Duration", Duration);
   v.Visit("Overshoot", Overshoot);
   v.Visit("TargetScale", TargetScale);
