@@ -32,17 +32,23 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RefreshActiveInHierarchy() {
+  // Every flag of the subtree first, then the handlers, parents before children: a component
+  // switched on with its tree finds the tree's objects active already.
+  std::vector<SceneObject*> changed;
+  CollectActiveChanges(changed);
+  for (SceneObject* object : changed) _Scene->OnActiveChanged(*object);
+}
+
+void SceneObject::CollectActiveChanges(std::vector<SceneObject*>& changed) {
   const Transform* parent = _Transform->Parent();
   const bool now = _ActiveSelf && (!parent || parent->GetSceneObject().ActiveInHierarchy());
   if (now != _ActiveInHierarchy) {
     _ActiveInHierarchy = now;
-    // Bodies join or leave the world here and read their pose: give them a fresh one.
+    // Bodies join or leave the world as their handlers run and read their pose: a fresh one.
     _Transform->MarkWorldStale();
-    _Scene->OnActiveChanged(*this);
+    changed.push_back(this);
   }
-  // Children copy the list: a handler may re-parent while we walk.
-  const std::vector<Transform*> children(_Transform->Children().begin(), _Transform->Children().end());
-  for (Transform* child : children) child->GetSceneObject().RefreshActiveInHierarchy();
+  for (Transform* child : _Transform->Children()) child->GetSceneObject().CollectActiveChanges(changed);
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {

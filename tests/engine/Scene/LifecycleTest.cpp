@@ -13,6 +13,13 @@ namespace {
 struct FirstPhaseProbe : Probe {};
 struct ThirdPhaseProbe : Probe {};
 
+// Counts, as it is created and enabled, the probes of its tree that read active.
+struct ChildCounter : Component {
+  std::size_t OnCreateSaw = 0, OnEnableSaw = 0;
+  void OnCreate() override { OnCreateSaw = GetComponentsInChildren<Probe>().size(); }
+  void OnEnable() override { OnEnableSaw = GetComponentsInChildren<Probe>().size(); }
+};
+
 class LifecycleTest : public TorvanTest::SceneTest {
  protected:
   LifecycleTest() {
@@ -150,6 +157,19 @@ TEST_F(LifecycleTest, ActivationTogglesEnableAndDisableForTheSubtree) {
   parent.SetActive(true);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"p:enable"}));
   EXPECT_FALSE(c->IsActiveAndEnabled());
+}
+
+TEST_F(LifecycleTest, ATreeSwitchedOnReadsActiveThroughoutToItsRootsHandlers) {
+  auto& root = GetScene().CreateObject("Root");
+  root.SetActive(false);
+  auto* counter = root.AddComponent<ChildCounter>();
+  auto& child = GetScene().CreateObject("Child", &root.GetTransform());
+  AddProbe(child, "c");
+  AddProbe(GetScene().CreateObject("Grandchild", &child.GetTransform()), "g");
+  root.SetActive(true);
+  EXPECT_EQ(counter->OnCreateSaw, 2u);
+  EXPECT_EQ(counter->OnEnableSaw, 2u);
+  EXPECT_EQ(Ran("enable"), (std::vector<std::string>{"c", "g"}));  // parents before children, as before
 }
 
 TEST_F(LifecycleTest, InactiveObjectsAreCreatedOnFirstActivation) {

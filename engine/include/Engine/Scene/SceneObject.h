@@ -63,6 +63,7 @@ class SceneObject final : public Object {
   friend class Transform;
   explicit SceneObject(Scene& scene);
   void RefreshActiveInHierarchy();
+  void CollectActiveChanges(std::vector<SceneObject*>& changed);
 
   Scene* _Scene;
   Transform* _Transform = nullptr;
