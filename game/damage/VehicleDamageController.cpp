@@ -18,23 +18,6 @@ bool Holds(const std::vector<Engine::Handle<T>>& list, const T* target) {
 }
 }  // namespace
 
-template <class T>
-std::vector<T*> VehicleDamageController::ActiveBelow() const {
-  // Asked of ActiveSelf up to the vehicle: while the vehicle is being switched on, its children
-  // may not have heard yet that they are active.
-  std::vector<T*> found = GetComponentsInChildren<T>(true);
-  const Engine::SceneObject* vehicle = &GetSceneObject();
-  std::erase_if(found, [vehicle](const T* part) {
-    const Engine::SceneObject* object = &dynamic_cast<const Engine::Component*>(part)->GetSceneObject();
-    for (const Engine::Transform* node = &object->GetTransform(); node; node = node->Parent()) {
-      if (!node->GetSceneObject().ActiveSelf()) return true;
-      if (&node->GetSceneObject() == vehicle) return false;
-    }
-    return false;
-  });
-  return found;
-}
-
 void VehicleDamageController::Reflect(Engine::FieldVisitor& v) {
   Engine::Component::Reflect(v);
   v.Visit("DamageFactor", DamageFactor);
@@ -125,7 +108,7 @@ bool VehicleDamageController::IsIgnoredCollider(const Engine::MeshCollider& coll
 }
 
 void VehicleDamageController::FindRenderMeshes() {
-  for (Engine::MeshFilter* filter : ActiveBelow<Engine::MeshFilter>()) {
+  for (Engine::MeshFilter* filter : GetComponentsInChildren<Engine::MeshFilter>()) {
     if (Holds<Engine::MeshFilter>(IgnoreDeformMeshes, filter) || !filter->CurrentMesh() || IsIgnoredNode(filter->GetTransform())) continue;
     DamageMeshData& record = _DamageableMeshes.emplace_back();
     Engine::Mesh* mesh = filter->GetMesh();  // each vehicle dents its own copy, never the asset
@@ -146,7 +129,7 @@ void VehicleDamageController::FindRenderMeshes() {
 
 void VehicleDamageController::FindStandAloneColliders() {
   const std::size_t renderRecords = _DamageableMeshes.size();
-  for (Engine::MeshCollider* collider : ActiveBelow<Engine::MeshCollider>()) {
+  for (Engine::MeshCollider* collider : GetComponentsInChildren<Engine::MeshCollider>()) {
     const Engine::Mesh* source = collider->CurrentMesh();
     if (IsIgnoredCollider(*collider) || !source || IsIgnoredNode(collider->GetTransform())) continue;
     const auto first = _DamageableMeshes.begin();
@@ -164,9 +147,9 @@ void VehicleDamageController::FindStandAloneColliders() {
 }
 
 void VehicleDamageController::FindParts() {
-  for (IDetachableDamage* part : ActiveBelow<IDetachableDamage>()) _DetachableObjects.emplace_back(part);
+  for (IDetachableDamage* part : GetComponentsInChildren<IDetachableDamage>()) _DetachableObjects.emplace_back(part);
   for (MoveableDO* part : GetComponentsInChildren<MoveableDO>(true)) _MoveObjects.emplace_back(part);
-  for (DamageableObject* part : ActiveBelow<DamageableObject>()) _DamageableObjects.emplace_back(*part);
+  for (DamageableObject* part : GetComponentsInChildren<DamageableObject>()) _DamageableObjects.emplace_back(*part);
 }
 
 void VehicleDamageController::ComputeCenterPoint() {

@@ -124,9 +124,6 @@ class VehicleDamageController : public Engine::Component, public IDetachableObje
   const std::array<GizmoData, GizmoCount>& GizmosData() const { return _GizmosData; }
 
  private:
-  /// The T components on active objects below the vehicle (own object included).
-  template <class T>
-  std::vector<T*> ActiveBelow() const;
   void SubscribeToVehicle();
   void FindRenderMeshes();
   void FindStandAloneColliders();
