@@ -7,10 +7,14 @@
 
 #include <glm/vec3.hpp>
 
+#include "Engine/Render/MeshGenerators.h"
+
 namespace Engine::MeshGeneratorChecks {
 
 std::string Box(glm::vec3& size, int& subdivisions);
 std::string Cylinder(float& radius, float& width, int& segments);
 std::string CarBody(float& length, float& width, float& height, int& subdivisions);
+std::string Torus(float& majorRadius, float& minorRadius, int& segments, int& sides);
+std::string Panel(CarPanelSetup& setup);
 
 }  // namespace Engine::MeshGeneratorChecks

@@ -18,6 +18,10 @@ void RegisterRenderTypes() {
   registry.RegisterAsset<BoxMesh>("BoxMesh");
   registry.RegisterAsset<CylinderMesh>("CylinderMesh");
   registry.RegisterAsset<CarBodyMesh>("CarBodyMesh");
+  registry.RegisterAsset<CarShellMesh>("CarShellMesh");
+  registry.RegisterAsset<CarHullMesh>("CarHullMesh");
+  registry.RegisterAsset<CarPanelMesh>("CarPanelMesh");
+  registry.RegisterAsset<TorusMesh>("TorusMesh");
   registry.RegisterAsset<Material>("Material");
   registry.RegisterAsset<Texture>("Texture");
   registry.RegisterComponent<MeshFilter>("MeshFilter");
