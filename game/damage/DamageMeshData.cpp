@@ -4,6 +4,11 @@
 
 namespace Torvan {
 
+void DamageMeshData::Prepare() {
+  _IsReached.assign(Verts.size(), 0);
+  if (const Engine::Mesh* mesh = Mesh.Get()) _Around.Build(*mesh);
+}
+
 bool DamageMeshData::MeetsCube(const glm::vec3& localPoint, float halfEdge) const {
   const Engine::Mesh* mesh = Mesh.Get();
   if (!mesh) return false;

@@ -43,6 +43,9 @@ struct DamageMeshData {
   /// Holds Mesh when the record made its own copy (a collider without a mesh filter).
   std::shared_ptr<Engine::Mesh> OwnedMesh;
 
+  /// Set-up once Mesh and Verts are in place: what a write-back needs is built now, so the first
+  /// collision pays no more than later ones.
+  void Prepare();
   /// Whether Mesh's bounding box (as last written back) meets the cube of half-edge
   /// `halfEdge` around `localPoint`, faces included. False when the mesh is gone.
   bool MeetsCube(const glm::vec3& localPoint, float halfEdge) const;
@@ -62,7 +65,7 @@ struct DamageMeshData {
   // Vertices in reach of a push since the last write-back, each once, and their marks.
   std::vector<std::int32_t> _Reached;
   std::vector<char> _IsReached;
-  Engine::VertexTriangles _Around;  // of Mesh, built at its first write-back with normals
+  Engine::VertexTriangles _Around;  // of Mesh, built by Prepare or else at the first write-back
 };
 
 }  // namespace Torvan
