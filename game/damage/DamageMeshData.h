@@ -1,6 +1,7 @@
 #pragma once
 // One deformable mesh of a vehicle: the working copy of its vertices and where they are written back.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct DamageMeshData {
   /// Holds Mesh when the record made its own copy (a collider without a mesh filter).
   std::shared_ptr<Engine::Mesh> OwnedMesh;
 
+  /// Set-up once Mesh and Verts are in place: what a write-back needs is built now, so the first
+  /// collision pays no more than later ones.
+  void Prepare();
   /// Whether Mesh's bounding box (as last written back) meets the cube of half-edge
   /// `halfEdge` around `localPoint`, faces included. False when the mesh is gone.
   bool MeetsCube(const glm::vec3& localPoint, float halfEdge) const;
@@ -50,8 +54,18 @@ struct DamageMeshData {
   void Push(const VertexPush& push);
   /// When Damaged: Verts into Mesh (normals recomputed when `calculateNormals`), the collider
   /// pointed at Mesh again so its shape is rebuilt from the new vertices, Damaged cleared. A
-  /// destroyed mesh or collider is skipped.
+  /// destroyed mesh or collider is skipped. Only the vertices in reach since the last write-back
+  /// are copied and get new normals, unless Mesh no longer matches Verts in size.
   void WriteBack(bool calculateNormals);
+
+ private:
+  void WriteVertices(Engine::Mesh& mesh, bool calculateNormals);
+  void ForgetReach();
+
+  // Vertices in reach of a push since the last write-back, each once, and their marks.
+  std::vector<std::int32_t> _Reached;
+  std::vector<char> _IsReached;
+  Engine::VertexTriangles _Around;  // of Mesh, built by Prepare or else at the first write-back
 };
 
 }  // namespace Torvan

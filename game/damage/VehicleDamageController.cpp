@@ -77,6 +77,7 @@ void VehicleDamageController::OnCreate() {
   FindStandAloneColliders();
   FindParts();
   ComputeCenterPoint();
+  for (DamageMeshData& record : _DamageableMeshes) record.Prepare();
   SubscribeToVehicle();
 }
 

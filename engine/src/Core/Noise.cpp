@@ -36,25 +36,37 @@ float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-// Eight unit directions; with unit gradients the 2D sum stays within +-sqrt(0.5).
+// Eight unit directions; with unit gradients the 2D sum stays within +-sqrt(0.5). Each is
+// Scale × (X·x + Y·y) with X, Y in {-1, 0, 1}, so a table lookup rounds exactly as the sum would.
+struct GradientDirection {
+  float X, Y, Scale;
+};
+constexpr float D = 0.70710678f;
+constexpr std::array<GradientDirection, 8> Gradients = {{
+    {1, 0, 1}, {-1, 0, 1}, {0, 1, 1}, {0, -1, 1}, {1, 1, D}, {-1, 1, D}, {1, -1, D}, {-1, -1, D},
+}};
+
 float Gradient(int hash, float x, float y) {
-  constexpr float D = 0.70710678f;
-  switch (hash & 7) {
-    case 0: return x;
-    case 1: return -x;
-    case 2: return y;
-    case 3: return -y;
-    case 4: return D * (x + y);
-    case 5: return D * (-x + y);
-    case 6: return D * (x - y);
-    default: return D * (-x - y);
-  }
+  const GradientDirection& g = Gradients[static_cast<unsigned>(hash) & 7u];
+  return g.Scale * (g.X * x + g.Y * y);
 }
 
-// Lattice cell index wrapped to the 256 period; via double so huge inputs never overflow an int.
+// Within this the lattice cell comes straight from an int; beyond it, via double so huge inputs
+// never overflow one.
+constexpr float IntCellLimit = 1 << 30;
+
+// Lattice cell index wrapped to the 256 period.
 int WrappedCell(float floored) {
+  if (std::abs(floored) < IntCellLimit) return static_cast<int>(floored) & 255;
   const double f = floored;
   return static_cast<int>(f - 256.0 * std::floor(f / 256.0)) & 255;
+}
+
+// std::floor without the library call for the inputs that fit an int.
+float Floor(float x) {
+  if (!(std::abs(x) < IntCellLimit)) return std::floor(x);
+  const float truncated = static_cast<float>(static_cast<int>(x));
+  return truncated > x ? truncated - 1.0f : truncated;
 }
 
 }  // namespace
@@ -64,8 +76,8 @@ float PerlinNoise(float x, float y) {
     Log::Error("PerlinNoise: coordinates must be finite, got ({}, {}); returning 0.5", x, y);
     return 0.5f;
   }
-  const float fx = std::floor(x);
-  const float fy = std::floor(y);
+  const float fx = Floor(x);
+  const float fy = Floor(y);
   const int xi = WrappedCell(fx);
   const int yi = WrappedCell(fy);
   const float dx = x - fx;

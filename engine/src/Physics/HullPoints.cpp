@@ -8,6 +8,64 @@
 
 namespace Engine {
 
+PointBlocks::PointBlocks(const std::vector<btVector3>& points) : _Points(points) {
+  for (std::size_t first = 0; first < points.size(); first += BlockSize) {
+    const std::size_t last = std::min(first + BlockSize, points.size());
+    Box box{points[first], points[first]};
+    for (std::size_t i = first + 1; i < last; ++i) {
+      box.Lo.setMin(points[i]);
+      box.Hi.setMax(points[i]);
+    }
+    _Boxes.push_back(box);
+  }
+}
+
+btScalar PointBlocks::Bound(const Box& box, const btVector3& d) {
+  // Rounding is monotone, so the per-axis largest products summed in Bullet's order bound every
+  // rounded dot of the block from above, ties included.
+  const btScalar x = std::max(box.Lo.x() * d.x(), box.Hi.x() * d.x());
+  const btScalar y = std::max(box.Lo.y() * d.y(), box.Hi.y() * d.y());
+  const btScalar z = std::max(box.Lo.z() * d.z(), box.Hi.z() * d.z());
+  return x + y + z;
+}
+
+void PointBlocks::Scan(std::size_t block, const btVector3& direction, btScalar& reach, long& best) const {
+  const std::size_t first = block * BlockSize;
+  const std::size_t last = std::min(first + BlockSize, _Points.size());
+  for (std::size_t i = first; i < last; ++i) {
+    const btScalar dot = _Points[i].dot(direction);
+    const auto index = static_cast<long>(i);
+    if (dot > reach || (dot == reach && index < best)) {
+      reach = dot;
+      best = index;
+    }
+  }
+}
+
+long PointBlocks::Farthest(const btVector3& direction, btScalar& reach) const {
+  reach = -SIMD_INFINITY;
+  long best = -1;
+  if (_Boxes.empty()) return best;
+  // The most promising block first gives a reach that rules most of the others out unseen.
+  std::size_t start = 0;
+  btScalar startBound = -SIMD_INFINITY;
+  for (std::size_t b = 0; b < _Boxes.size(); ++b) {
+    const btScalar bound = Bound(_Boxes[b], direction);
+    if (bound > startBound) {
+      startBound = bound;
+      start = b;
+    }
+  }
+  Scan(start, direction, reach, best);
+  for (std::size_t b = 0; b < _Boxes.size(); ++b) {
+    if (b == start) continue;
+    // A block that can only tie matters when it starts before the best so far (flat faces tie widely).
+    const btScalar bound = Bound(_Boxes[b], direction);
+    if (bound > reach || (bound == reach && static_cast<long>(b * BlockSize) < best)) Scan(b, direction, reach, best);
+  }
+  return best;
+}
+
 namespace {
 
 struct Plane {
@@ -46,8 +104,8 @@ std::vector<Plane> HullPlanes(const std::vector<btVector3>& points) {
 
 // The points picked from `seed` on; `within` says whether they reach within `tolerance` before
 // the budget runs out.
-std::vector<int> Pick(const std::vector<btVector3>& points, const std::vector<int>& seed, float tolerance,
-                      std::size_t maxPoints, bool& within) {
+std::vector<int> Pick(const std::vector<btVector3>& points, const PointBlocks& blocks, const std::vector<int>& seed,
+                      float tolerance, std::size_t maxPoints, bool& within) {
   within = false;
   const int count = static_cast<int>(points.size());
   std::vector<int> picked;
@@ -63,7 +121,7 @@ std::vector<int> Pick(const std::vector<btVector3>& points, const std::vector<in
   for (int x = -1; x <= 1; ++x) {
     for (int y = -1; y <= 1; ++y) {
       for (int z = -1; z <= 1; ++z) {
-        if (x != 0 || y != 0 || z != 0) take(btVector3(x, y, z).maxDot(points.data(), count, reach));
+        if (x != 0 || y != 0 || z != 0) take(blocks.Farthest(btVector3(x, y, z), reach));
       }
     }
   }
@@ -82,7 +140,7 @@ std::vector<int> Pick(const std::vector<btVector3>& points, const std::vector<in
     }
     outside.clear();
     for (const Plane& plane : planes) {
-      const long i = plane.Normal.maxDot(points.data(), count, reach);
+      const long i = blocks.Farthest(plane.Normal, reach);
       if (reach - plane.Offset > tolerance && !taken[i]) outside.emplace_back(reach - plane.Offset, i);
     }
     if (outside.empty()) {
@@ -102,9 +160,10 @@ std::vector<int> ReduceHullPoints(const std::vector<btVector3>& points, const st
                                   std::size_t maxPoints) {
   maxPoints = std::max<std::size_t>(maxPoints, 4);
   bool within = false;
-  std::vector<int> picked = Pick(points, seed, tolerance, maxPoints, within);
+  const PointBlocks blocks(points);
+  std::vector<int> picked = Pick(points, blocks, seed, tolerance, maxPoints, within);
   // Old picks that fill the budget leave no room for what a dent needs: start afresh then.
-  if (!within && !seed.empty()) picked = Pick(points, {}, tolerance, maxPoints, within);
+  if (!within && !seed.empty()) picked = Pick(points, blocks, {}, tolerance, maxPoints, within);
   return picked;
 }
 

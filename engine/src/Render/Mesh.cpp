@@ -91,6 +91,19 @@ SubMesh Mesh::SubMeshAt(int slot) const {
   return RunFits(run, TriangleTotal(*this)) ? run : SubMesh{};
 }
 
+glm::vec3 Mesh::FaceNormal(std::size_t firstIndex) const {
+  const auto a = static_cast<std::size_t>(Triangles[firstIndex]);
+  const auto b = static_cast<std::size_t>(Triangles[firstIndex + 1]);
+  const auto c = static_cast<std::size_t>(Triangles[firstIndex + 2]);
+  // Clockwise seen from the front in this frame (x right, y up, z forward).
+  return glm::cross(Vertices[b] - Vertices[a], Vertices[c] - Vertices[a]);
+}
+
+glm::vec3 Mesh::UnitNormal(const glm::vec3& sum) {
+  const float len = glm::length(sum);
+  return len > 1e-12f ? sum / len : glm::vec3(0, 1, 0);
+}
+
 void Mesh::RecalculateNormals() {
   Normals.assign(Vertices.size(), glm::vec3(0));
   const std::size_t n = Vertices.size();
@@ -99,16 +112,12 @@ void Mesh::RecalculateNormals() {
     const auto b = static_cast<std::size_t>(Triangles[t + 1]);
     const auto c = static_cast<std::size_t>(Triangles[t + 2]);
     if (a >= n || b >= n || c >= n) continue;
-    // Clockwise seen from the front in this frame (x right, y up, z forward).
-    const glm::vec3 face = glm::cross(Vertices[b] - Vertices[a], Vertices[c] - Vertices[a]);
+    const glm::vec3 face = FaceNormal(t);
     Normals[a] += face;
     Normals[b] += face;
     Normals[c] += face;
   }
-  for (glm::vec3& normal : Normals) {
-    const float len = glm::length(normal);
-    normal = len > 1e-12f ? normal / len : glm::vec3(0, 1, 0);
-  }
+  for (glm::vec3& normal : Normals) normal = UnitNormal(normal);
   MarkChanged();
 }
 

@@ -30,6 +30,35 @@ struct SubMesh {
   void Reflect(FieldVisitor& visitor);
 };
 
+class Mesh;
+
+/// The triangles around each vertex of one mesh, for recomputing the normals of a few moved
+/// vertices (a dent) without a pass over the whole mesh. Also holds that recompute's scratch, so
+/// keep one per mesh and rebuild it when the mesh's vertex or triangle counts change.
+class VertexTriangles {
+ public:
+  /// Lists, for each vertex of `mesh`, the triangles it is a corner of, in triangle order (twice
+  /// when it is two corners); triangles with an index outside Vertices are left out.
+  void Build(const Mesh& mesh);
+  /// Whether it was built for a mesh of `mesh`'s vertex and triangle counts.
+  bool Fits(const Mesh& mesh) const;
+  /// The triangles around `vertex` (indices into the mesh's triangles, not into Triangles).
+  std::span<const std::int32_t> Around(std::size_t vertex) const;
+
+ private:
+  friend class Mesh;
+  std::size_t _VertexCount = 0;
+  std::size_t _IndexCount = 0;
+  std::vector<std::int32_t> _First;      // per vertex, where its run in _Triangles starts; one more at the end
+  std::vector<std::int32_t> _Triangles;  // the runs, vertex after vertex
+  // Scratch of Mesh::RecalculateNormals(moved, ...): entries count as set when they carry _Stamp.
+  std::vector<glm::vec3> _Faces;
+  std::vector<std::uint32_t> _FaceStamp;
+  std::vector<std::uint32_t> _CornerStamp;
+  std::vector<std::int32_t> _Corners;
+  std::uint32_t _Stamp = 0;
+};
+
 /// A mesh asset. Shared meshes are authored data; a mesh filter hands out a private copy for
 /// editing (denting). Every edit through SetVertices/SetNormals bumps Version so colliders and
 /// renderers know to rebuild.
@@ -65,6 +94,12 @@ class Mesh : public Asset {
   SubMesh SubMeshAt(int slot) const;
   /// Smooth normals from the triangles; degenerate triangles add nothing.
   void RecalculateNormals();
+  /// The same normals for just the corners of the triangles around `movedVertices` (the only
+  /// vertices that changed since the normals were last right), bit for bit what RecalculateNormals
+  /// gives them; the other normals stay. `around` must be built for this mesh: when it does not fit
+  /// it, or Normals is not one per vertex, every normal is recomputed. Out-of-range indices are
+  /// skipped; duplicates are fine.
+  void RecalculateNormals(std::span<const std::int32_t> movedVertices, VertexTriangles& around);
   void RecalculateBounds();
   /// The box around Vertices as of the last change; recomputed on first read after Version moves,
   /// so edits made through SetVertices or MarkChanged show without calling RecalculateBounds.
@@ -81,6 +116,10 @@ class Mesh : public Asset {
 
  private:
   void ComputeBounds() const;
+  /// The area-weighted normal of the triangle starting at Triangles[firstIndex]; indices in range.
+  glm::vec3 FaceNormal(std::size_t firstIndex) const;
+  /// `sum` of face normals made unit; straight up when it has no direction.
+  static glm::vec3 UnitNormal(const glm::vec3& sum);
 
   mutable Bounds _Bounds;
   mutable std::uint64_t _BoundsVersion = 0;  // the Version _Bounds was computed at
