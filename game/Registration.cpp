@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "damage/DamageableObject.h"
 #include "damage/DetachableObject.h"
+#include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
 #include "damage/VehicleDamageController.h"
 #include "level/DetachChildOnEnable.h"
@@ -37,6 +38,7 @@ void RegisterGameTypes() {
   registry.RegisterAsset<GameBalance::LayerSettings>("LayerSettings");
   registry.RegisterComponent<DamageableObject>("DamageableObject");
   registry.RegisterComponent<DetachableObject>("DetachableObject");
+  registry.RegisterComponent<GlassDO>("GlassDO");
   registry.RegisterComponent<MoveableDO>("MoveableDO");
   registry.RegisterComponent<VehicleDamageController>("VehicleDamageController");
   registry.RegisterComponent<VehicleController>("VehicleController", StepPhases::VehicleBody);

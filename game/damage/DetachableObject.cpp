@@ -100,4 +100,17 @@ void DetachableObject::OnCollisionBegin(const Engine::Collision& collision) {
   if (VehicleController* vehicle = _Vehicle.Get()) vehicle->OnCollisionBegin(collision);
 }
 
+void DetachableObject::DrawGizmos(Engine::GizmoSink& sink, bool selected) const {
+  if (!selected) return;
+  static constexpr glm::vec4 Cyan{0, 1, 1, 1};
+  static constexpr glm::vec4 Green{0, 1, 0, 1};
+  static constexpr float CheckPointRadius = 0.05f;  // m
+  const Engine::Transform& node = GetTransform();
+  for (const PartJoint& joint : Joints) {
+    const glm::vec3 axis = node.TransformDirection(joint.hingeAxis);
+    sink.Ray(node.TransformPoint(joint.hingeAnchor) - 0.5f * axis, axis, Cyan);
+  }
+  for (const glm::vec3& point : DamageCheckPoints) sink.WireSphere(node.TransformPoint(point), CheckPointRadius, Green);
+}
+
 }  // namespace Torvan

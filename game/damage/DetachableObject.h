@@ -10,6 +10,7 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Joint.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/Gizmos.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Transform.h"
 #include "damage/DamageableObject.h"
@@ -30,7 +31,7 @@ class VehicleController;
 ///
 /// A set-up of Joints that cannot make a hinge (zero or non-finite axis, non-finite anchor) is one
 /// error line naming the part and the set-up; the part then stays fitted for good.
-class DetachableObject : public Engine::Component, public IDetachableDamage {
+class DetachableObject : public Engine::Component, public IDetachableDamage, public Engine::IGizmoSource {
  public:
   // ---- authored ----
   /// kg, > 0: mass of the loose part's body; also taken off the vehicle's body as it comes loose.
@@ -73,6 +74,9 @@ class DetachableObject : public Engine::Component, public IDetachableDamage {
   std::span<const glm::vec3> GetDamageCheckPoints() const override { return DamageCheckPoints; }
   /// Makes the part loose now; nothing when it is loose already or its set-ups were refused.
   void SetAsLoose();
+  /// While selected: each set-up of Joints as a line along its axis through its anchor, and each
+  /// of DamageCheckPoints as a small green wire sphere, where the part is now.
+  void DrawGizmos(Engine::GizmoSink& sink, bool selected) const override;
 
   // ---- run-time state ----
   /// The part hangs on its hinge (or is free).

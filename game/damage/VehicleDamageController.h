@@ -12,6 +12,7 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/Collision.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/Gizmos.h"
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Transform.h"
@@ -34,7 +35,7 @@ namespace Torvan {
 ///
 /// Required configuration: a Rigidbody on its own object and an authored DamageDistanceCurve.
 /// Without either, one error line at set-up and the vehicle takes no damage at all.
-class VehicleDamageController : public Engine::Component, public IDetachableObjectHost {
+class VehicleDamageController : public Engine::Component, public IDetachableObjectHost, public Engine::IGizmoSource {
  public:
   static constexpr std::size_t GizmoCount = 20;
 
@@ -97,6 +98,10 @@ class VehicleDamageController : public Engine::Component, public IDetachableObje
   /// Copies the tuning of `otherController` (factors, limits, the curve, noise and normals
   /// switches); lists, diagnostics and run-time state stay as they are.
   void CopySettings(const VehicleDamageController& otherController);
+  /// With EnableLogAndGizmo, selected or not: each stored contact of GizmosData as a red wire
+  /// sphere of 0.1 m at the point, a yellow line along the normal and a blue one along the
+  /// force × 0.1. Slots not yet written draw nothing.
+  void DrawGizmos(Engine::GizmoSink& sink, bool selected) const override;
 
   // ---- run-time state, read-only ----
   /// The controller's own node.

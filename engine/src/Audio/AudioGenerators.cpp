@@ -49,6 +49,30 @@ void FillNoise(std::vector<float>& out, int sampleRate, double frequency) {
   }
 }
 
+// Breaking glass: a short crack of white noise, then many brief ringing partials between
+// `frequency` and four times it, each struck at its own moment of the clip's first third.
+void FillShatter(std::vector<float>& out, int sampleRate, double frequency) {
+  constexpr int Partials = 40;
+  NoiseSource noise;
+  const auto unit = [&noise] { return 0.5 * (noise.Next() + 1.0); };  // 0..1
+  const double crack = 0.02 * sampleRate;  // samples for the crack to fall by e
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(noise.Next() * std::exp(-static_cast<double>(i) / crack));
+  const double highest = 0.45 * sampleRate;
+  const double low = std::min(frequency, highest);
+  const double high = std::min(4.0 * low, highest);
+  for (int k = 0; k < Partials; ++k) {
+    const double hz = low + (high - low) * unit();
+    const auto start = static_cast<std::size_t>(unit() * 0.35 * static_cast<double>(out.size()));
+    const double ring = (0.01 + 0.05 * unit()) * sampleRate;  // samples to fall by e
+    const double weight = 0.3 + 0.4 * unit();
+    const std::size_t end = std::min(out.size(), start + static_cast<std::size_t>(6 * ring));
+    for (std::size_t i = start; i < end; ++i) {
+      const double t = static_cast<double>(i - start);
+      out[i] += static_cast<float>(weight * std::sin(TwoPi * hz * t / sampleRate) * std::exp(-t / ring));
+    }
+  }
+}
+
 }  // namespace
 
 void GenerateWaveform(std::vector<float>& out, AudioGenerator generator, std::size_t frames, int sampleRate,
@@ -57,6 +81,8 @@ void GenerateWaveform(std::vector<float>& out, AudioGenerator generator, std::si
   if (generator == AudioGenerator::None || sampleRate <= 0) return;
   if (generator == AudioGenerator::Noise) {
     FillNoise(out, sampleRate, frequency);
+  } else if (generator == AudioGenerator::Shatter) {
+    FillShatter(out, sampleRate, frequency);
   } else {
     for (std::size_t i = 0; i < frames; ++i) {
       const double phase = Fraction(static_cast<double>(frequency) * static_cast<double>(i) / sampleRate);

@@ -159,6 +159,14 @@ void RenderWorld::AddRenderer(MeshRenderer& renderer) { AddOnce(_Renderers, rend
 void RenderWorld::RemoveRenderer(MeshRenderer& renderer) { std::erase(_Renderers, &renderer); }
 void RenderWorld::AddCamera(Camera& camera) { AddOnce(_Cameras, camera); }
 void RenderWorld::RemoveCamera(Camera& camera) { std::erase(_Cameras, &camera); }
+
+Camera* RenderWorld::MainCamera() const {
+  Camera* best = nullptr;
+  for (Camera* camera : _Cameras) {
+    if (!best || camera->Depth > best->Depth) best = camera;
+  }
+  return best;
+}
 void RenderWorld::AddLight(Light& light) { AddOnce(_Lights, light); }
 void RenderWorld::RemoveLight(Light& light) { std::erase(_Lights, &light); }
 

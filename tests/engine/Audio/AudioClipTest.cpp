@@ -66,6 +66,7 @@ TEST_F(AudioClipTest, GeneratedClipsHaveTheirDurationAndPeakVolume) {
       {R"("Generator": "Saw", "Frequency": 55, "Duration": 2, "Volume": 0.8)", 2, 0.8f},
       {R"("Generator": "Noise", "Frequency": 800, "Duration": 0.5, "Volume": 0.6)", 0.5f, 0.6f},
       {R"("Generator": "EngineHum", "Frequency": 60, "Duration": 1, "Volume": 0.7)", 1, 0.7f},
+      {R"("Generator": "Shatter", "Frequency": 3000, "Duration": 0.8, "Volume": 0.9)", 0.8f, 0.9f},
       {R"("Generator": "Sine", "Frequency": 80, "Duration": 0.3, "Decay": 0.05)", 0.3f, 0.94f},  // the first crest has decayed
   };
   int index = 0;

@@ -7,6 +7,9 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Gizmos.h"
+#include "Engine/Render/RenderWorld.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/FieldInspector.h"
@@ -134,26 +137,43 @@ void DrawInspector(Engine::SceneObject& object) {
   }
 }
 
+// What the scene's gizmo sources record, seen through the main camera behind every window.
+void DrawWorldGizmos(Engine::Runtime& runtime, const Engine::SceneObject* selected) {
+  Engine::RenderWorld& world = runtime.Render();
+  const Engine::Camera* camera = world.MainCamera();
+  if (!camera) return;
+  Engine::GizmoSink& sink = world.Gizmos();
+  Engine::CollectGizmos(runtime.GetScene(), selected, sink);
+  const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  for (const Engine::GizmoSegment& segment : sink.Segments()) {
+    Engine::ScreenSegment line;
+    if (!Engine::ProjectSegment(viewProjection, glm::vec2(display.x, display.y), segment, line)) continue;
+    const ImU32 color = ImGui::ColorConvertFloat4ToU32(ImVec4(line.Color.r, line.Color.g, line.Color.b, line.Color.a));
+    list.AddLine(ImVec2(line.From.x, line.From.y), ImVec2(line.To.x, line.To.y), color, 1.5f);
+  }
+}
+
 }  // namespace
 
 void DrawDeveloperOverlay(Engine::Runtime& runtime, const FrameStats& stats) {
   ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(460, 680), ImGuiCond_FirstUseEver);
-  if (!ImGui::Begin("Developer (F1)")) {
-    ImGui::End();
-    return;
-  }
+  const bool expanded = ImGui::Begin("Developer (F1)");
   OverlayMemory memory(*ImGui::GetStateStorage());
-  memory.Record(stats);
-  DrawTimings(runtime, stats, memory);
   Engine::Scene& scene = runtime.GetScene();
-  if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
-    ImGui::BeginChild("tree", ImVec2(0, 220), true);
-    for (Engine::SceneObject* root : scene.Roots()) DrawNode(*root, memory);
-    ImGui::EndChild();
+  if (expanded) {
+    memory.Record(stats);
+    DrawTimings(runtime, stats, memory);
+    if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
+      ImGui::BeginChild("tree", ImVec2(0, 220), true);
+      for (Engine::SceneObject* root : scene.Roots()) DrawNode(*root, memory);
+      ImGui::EndChild();
+    }
   }
   Engine::SceneObject* selected = FindObject(scene, memory.Selected());
-  if (ImGui::CollapsingHeader("Inspector", ImGuiTreeNodeFlags_DefaultOpen)) {
+  if (expanded && ImGui::CollapsingHeader("Inspector", ImGuiTreeNodeFlags_DefaultOpen)) {
     if (selected) {
       DrawInspector(*selected);
     } else {
@@ -161,6 +181,7 @@ void DrawDeveloperOverlay(Engine::Runtime& runtime, const FrameStats& stats) {
     }
   }
   ImGui::End();
+  DrawWorldGizmos(runtime, selected);
 }
 
 }  // namespace EngineBackends

@@ -88,13 +88,7 @@ struct SceneRenderer::Impl {
                   const LocalLights& lights);
 };
 
-Engine::Camera* MainCamera(const Engine::RenderWorld& world) {
-  Engine::Camera* best = nullptr;
-  for (Engine::Camera* camera : world.Cameras()) {
-    if (!best || camera->Depth > best->Depth) best = camera;
-  }
-  return best;
-}
+Engine::Camera* MainCamera(const Engine::RenderWorld& world) { return world.MainCamera(); }
 
 SceneRenderer::SceneRenderer() : _Impl(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;

@@ -13,12 +13,13 @@
 namespace Engine {
 
 /// The waveform a clip without a File is made of.
-enum class AudioGenerator { None, Sine, Square, Saw, Noise, EngineHum };
+enum class AudioGenerator { None, Sine, Square, Saw, Noise, EngineHum, Shatter };
 
 template <>
 struct EnumTraits<AudioGenerator> {
   static constexpr EnumMember Members[] = {{"None", 0}, {"Sine", 1},  {"Square", 2},
-                                           {"Saw", 3},  {"Noise", 4}, {"EngineHum", 5}};
+                                           {"Saw", 3},  {"Noise", 4}, {"EngineHum", 5},
+                                           {"Shatter", 6}};
 };
 
 struct AudioClipLimits {
@@ -47,7 +48,8 @@ class AudioClip final : public Asset {
   std::string File;
   AudioGenerator Generator = AudioGenerator::None;  ///< waveform of a clip without File
   /// Hz, 1..20000: the tone of Sine, Square and Saw, the fundamental of EngineHum, the corner of
-  /// Noise's low-pass filter (at or above half the sample rate the noise stays white).
+  /// Noise's low-pass filter (at or above half the sample rate the noise stays white), the lowest
+  /// ringing partial of Shatter (breaking glass: a crack of noise and short partials up to 4×).
   float Frequency = 440;
   float Duration = 1;  ///< s, 0.001..60, length of a generated clip
   float Volume = 1;    ///< peak amplitude of a generated clip, 0..1

@@ -12,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "Engine/Render/Frustum.h"
+#include "Engine/Render/Gizmos.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/RibbonRing.h"
 #include "Engine/Runtime.h"
@@ -87,6 +88,9 @@ class RenderWorld final : public System {
   std::span<MeshRenderer* const> Renderers() const { return _Renderers; }
   /// In registration order; the backend draws them by Camera::Depth.
   std::span<Camera* const> Cameras() const { return _Cameras; }
+  /// The camera drawn last, over the others: the highest Depth, the first registered of equals;
+  /// nullptr without one.
+  Camera* MainCamera() const;
   std::span<Light* const> Lights() const { return _Lights; }
 
   // Per-frame draws, submitted by effect components each frame (particles, trails, 3D text).
@@ -114,6 +118,10 @@ class RenderWorld final : public System {
   std::span<const RibbonDraw> Ribbons() const { return _Ribbons.Draws.Presented; }
   std::span<const TextDraw> Texts() const { return _Texts.Presented; }
   std::span<const ParticleDraw> Particles() const { return _Particles.Draws.Presented; }
+
+  /// Scratch for the developer overlay's world-space drawing, kept here so its storage lasts
+  /// from frame to frame; nothing in the world itself reads it.
+  GizmoSink& Gizmos() { return _Gizmos; }
 
   // Registration, called by the components. Adding twice or removing an unknown one does nothing.
   void AddRenderer(MeshRenderer& renderer);
@@ -161,6 +169,7 @@ class RenderWorld final : public System {
   RibbonList _Ribbons;
   DrawList<TextDraw> _Texts;
   PooledList<ParticleDraw, BillboardInstance, &ParticleDraw::Particles> _Particles;
+  GizmoSink _Gizmos;
   std::size_t _DroppedDraws = 0;  // this frame's refused submissions
   bool _ReportedDrops = false;    // a frame with drops was reported and no clean frame followed
 };

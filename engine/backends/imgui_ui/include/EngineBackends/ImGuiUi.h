@@ -29,7 +29,9 @@ void DrawUi(Engine::Scene& scene, ImDrawList& drawList, glm::vec2 screenSizePixe
 
 /// The F1 window: frame and physics-step times with a short history graph, the scene tree to
 /// pick an object, and an inspector of that object (active flag, transform, and every
-/// component's reflected fields, edited live). Its state (selection, history) is kept in the
+/// component's reflected fields, edited live). Behind every window, even with the F1 window
+/// collapsed, it draws the lines the scene's IGizmoSource components record (Engine/Render/Gizmos.h),
+/// seen through the render world's main camera; nothing without a camera. Its state (selection, history) is kept in the
 /// window's ImGui storage, so nothing outlives the ImGui context.
 void DrawDeveloperOverlay(Engine::Runtime& runtime, const FrameStats& stats);
 
