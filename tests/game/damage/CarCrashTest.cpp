@@ -11,6 +11,7 @@
 #include "Engine/Core/MathUtil.h"
 #include "Engine/Render/MeshFilter.h"
 #include "damage/DetachableObject.h"
+#include "damage/GlassDO.h"
 #include "game/vehicles/CarControllerFixture.h"
 
 namespace {
@@ -107,6 +108,19 @@ TEST_F(CarCrashTest, AtThirtyTheBonnetStaysAtSixtyItHangs) {
   }
 }
 
+TEST_F(CarCrashTest, AtSixtyTheWindscreenHoldsAtNinetyItBreaks) {
+  for (const char* car : Cars) {
+    SCOPED_TRACE(car);
+    const Torvan::CarController& medium = Crash(car, 60);
+    EXPECT_FALSE(Part<Torvan::GlassDO>(medium, "Windscreen")->IsDead());
+    const Torvan::CarController& fast = Crash(car, 90);
+    const auto* windscreen = Part<Torvan::GlassDO>(fast, "Windscreen");
+    EXPECT_TRUE(windscreen->IsDead());
+    ASSERT_NE(windscreen->Renderer(), nullptr);
+    EXPECT_EQ(windscreen->Renderer()->DrawnMaterial(0), windscreen->BrokenGlassMaterial.Get()) << "shows the cracked glass";
+  }
+}
+
 TEST_F(CarCrashTest, AfterAThirtyKnockTheCarReversesAwayOnItsWheels) {
   for (const char* car : {"hatchback", "sports"}) {
     SCOPED_TRACE(car);
@@ -118,3 +132,4 @@ TEST_F(CarCrashTest, AfterAThirtyKnockTheCarReversesAwayOnItsWheels) {
 }
 
 }  // namespace
+
