@@ -122,10 +122,15 @@ TEST_F(CarCrashTest, AtSixtyTheWindscreenHoldsAtNinetyItBreaks) {
 }
 
 TEST_F(CarCrashTest, AfterAThirtyKnockTheCarReversesAwayOnItsWheels) {
-  for (const char* car : {"hatchback", "sports"}) {
+  for (const char* car : Cars) {
     SCOPED_TRACE(car);
     Torvan::CarController& controller = Crash(car, 30);
-    Driver().Set(0, 1);
+    if (controller.Gearbox.AutomaticGearBox) {
+      Driver().Set(0, 1);  // the brake pedal selects reverse and drives it
+    } else {
+      controller.PrevGear();  // from neutral into reverse, then the throttle
+      Driver().Set(1, 0);
+    }
     const float taken = RunUntil(6, [&] { return ForwardKph(controller) < -3; });
     EXPECT_LT(taken, 6) << "reaches 3 km/h backwards";
   }
