@@ -98,9 +98,9 @@ class VehicleDamageController : public Engine::Component, public IDetachableObje
   /// Copies the tuning of `otherController` (factors, limits, the curve, noise and normals
   /// switches); lists, diagnostics and run-time state stay as they are.
   void CopySettings(const VehicleDamageController& otherController);
-  /// With EnableLogAndGizmo, selected or not: each stored contact of GizmosData as a red wire
-  /// sphere of 0.1 m at the point, a yellow line along the normal and a blue one along the
-  /// force × 0.1. Slots not yet written draw nothing.
+  /// With EnableLogAndGizmo, while the car is picked in the overlay: each stored contact of
+  /// GizmosData as a red wire sphere of 0.1 m at the point, a yellow line along the normal and a
+  /// blue one along the force × 0.1. Slots not yet written draw nothing.
   void DrawGizmos(Engine::GizmoSink& sink, bool selected) const override;
 
   // ---- run-time state, read-only ----

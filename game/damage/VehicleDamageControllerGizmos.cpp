@@ -2,8 +2,9 @@
 
 namespace Torvan {
 
-void VehicleDamageController::DrawGizmos(Engine::GizmoSink& sink, bool /*selected*/) const {
-  if (!EnableLogAndGizmo) return;
+void VehicleDamageController::DrawGizmos(Engine::GizmoSink& sink, bool selected) const {
+  // Only the car being looked at: a pile-up would bury the view in spheres.
+  if (!EnableLogAndGizmo || !selected) return;
   static constexpr glm::vec4 Red{1, 0, 0, 1};
   static constexpr glm::vec4 Yellow{1, 1, 0, 1};
   static constexpr glm::vec4 Blue{0, 0.4f, 1, 1};

@@ -37,7 +37,7 @@ class DamageGizmosTest : public TorvanTest::DamageTest {
 
 }  // namespace
 
-TEST_F(DamageGizmosTest, TheControllerShowsItsContactsAndOnlyAPickedPanelShowsItsHingeAndCheckPoints) {
+TEST_F(DamageGizmosTest, APickedCarShowsItsContactsAndItsPanelsHingeAndCheckPoints) {
   const DamageCar car = Crashed();
   const std::size_t contacts = StoredContacts(*car.Damage);
   ASSERT_GT(contacts, 0u);
@@ -46,7 +46,7 @@ TEST_F(DamageGizmosTest, TheControllerShowsItsContactsAndOnlyAPickedPanelShowsIt
 
   Engine::GizmoSink sink;
   Engine::CollectGizmos(GetScene(), nullptr, sink);
-  EXPECT_EQ(sink.Segments().size(), contacts * perContact) << "nothing picked";
+  EXPECT_EQ(sink.Segments().size(), 0u) << "nothing picked";
 
   Engine::CollectGizmos(GetScene(), car.Root, sink);
   ASSERT_EQ(sink.Segments().size(), contacts * perContact + bonnetLines) << "the car picked";
