@@ -13,6 +13,7 @@
 #include "damage/VehicleDamageController.h"
 #include "level/DetachChildOnEnable.h"
 #include "level/MoveRB.h"
+#include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
@@ -49,6 +50,8 @@ void RegisterGameTypes() {
   registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");
   registry.RegisterComponent<DetachChildOnEnable>("DetachChildOnEnable");
   registry.RegisterComponent<MoveRB>("MoveRB");
+  registry.RegisterComponent<RagdolYaratCs>("RagdolYaratCs");
+  registry.RegisterComponent<RagdollYaratCs>("RagdollYaratCs");
   registry.RegisterComponent<RandomSpawnerSC>("RandomSpawnerSC");
   RegisterPlayerTypes();
   RegisterCameraTypes();
