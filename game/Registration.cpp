@@ -15,6 +15,7 @@
 #include "level/MoveRB.h"
 #include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
+#include "level/ReleaseFromBodyOnEnable.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
@@ -53,6 +54,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<RagdolYaratCs>("RagdolYaratCs");
   registry.RegisterComponent<RagdollYaratCs>("RagdollYaratCs");
   registry.RegisterComponent<RandomSpawnerSC>("RandomSpawnerSC");
+  registry.RegisterComponent<ReleaseFromBodyOnEnable>("ReleaseFromBodyOnEnable");
   RegisterPlayerTypes();
   RegisterCameraTypes();
 }
