@@ -16,6 +16,7 @@
 #include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
 #include "level/ReleaseFromBodyOnEnable.h"
+#include "level/WallTestLauncher.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
@@ -55,6 +56,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<RagdollYaratCs>("RagdollYaratCs");
   registry.RegisterComponent<RandomSpawnerSC>("RandomSpawnerSC");
   registry.RegisterComponent<ReleaseFromBodyOnEnable>("ReleaseFromBodyOnEnable");
+  registry.RegisterComponent<WallTestLauncher>("WallTestLauncher");
   RegisterPlayerTypes();
   RegisterCameraTypes();
 }
