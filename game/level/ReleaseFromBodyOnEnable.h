@@ -18,9 +18,10 @@ namespace Torvan {
 
 /// Each time it is enabled, every active Rigidbody on its object and below takes the velocity
 /// Carrier has at that body's position, and Carrier's spin, in the next physics step (bodies
-/// switched on with it join the world only then). Until a body's colliders are clear of
-/// Carrier's, the two do not collide, so a body placed inside the carrier's shape passes out of
-/// it the way it moves. Without Carrier: one error line, and nothing is done.
+/// switched on with it join the world only then). Until a body's colliders are clear of all those
+/// of Carrier and of the bodies below Carrier (a car's hanging panels), it collides with none of
+/// them, so a body placed inside the carrier's shape passes out of it the way it moves. Without
+/// Carrier: one error line, and nothing is done.
 class ReleaseFromBodyOnEnable : public Engine::Component {
  public:
   // ---- authored ----
@@ -33,23 +34,27 @@ class ReleaseFromBodyOnEnable : public Engine::Component {
   void OnPhysicsStep() override;
 
   // ---- run-time state ----
-  /// Bodies still passing through the carrier.
-  std::size_t PassingCount() const { return _Passing.size(); }
+  /// Pairs of a released body and a carrier body still passing through each other.
+  std::size_t PassingCount() const { return _Passes.size(); }
 
  private:
-  struct Release {
+  struct Handover {
     Engine::Handle<Engine::Rigidbody> Body;
-    glm::vec3 Velocity{0};  // m/s, world, handed over at the next step
-    /// A joint that holds nothing: it only keeps the body and the carrier from colliding.
-    Engine::Handle<Engine::ConfigurableJoint> PassThrough;
+    glm::vec3 Velocity{0};  // m/s, world
   };
-  /// Whether any collider of `body` overlaps any collider of the carrier.
-  bool Overlaps(const Engine::Rigidbody& body, const Engine::Rigidbody& carrier) const;
-  void EndPassThrough(Release& release) const;
+  struct Pass {
+    Engine::Handle<Engine::Rigidbody> Body;
+    Engine::Handle<Engine::Rigidbody> Other;  // of the carrier
+    /// A joint that holds nothing: it only keeps the two from colliding.
+    Engine::Handle<Engine::ConfigurableJoint> Joint;
+  };
+  /// The carrier and the bodies below it that are not below this object.
+  std::vector<Engine::Rigidbody*> CarrierBodies(Engine::Rigidbody& carrier) const;
+  void EndPass(Pass& pass) const;
 
-  std::vector<Release> _Passing;
+  std::vector<Handover> _Handovers;  // handed over at the next step
+  std::vector<Pass> _Passes;
   glm::vec3 _AngularVelocity{0};  // rad/s, world
-  bool _Handover = false;         // velocities still to be handed over
 };
 
 }  // namespace Torvan

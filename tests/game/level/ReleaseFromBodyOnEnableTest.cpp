@@ -11,8 +11,8 @@ namespace {
 
 using Engine::SceneObject;
 
-/// A 4 m box driving along +z at 10 m/s in weightlessness, with a rider sitting inside its
-/// shape, switched off until released.
+/// A 4 m box driving along +z at 10 m/s in weightlessness, with a panel of its own jointed on at
+/// its front and a rider sitting inside its shape, switched off until released.
 class ReleaseFromBodyOnEnableTest : public TorvanTest::SceneTest {
  protected:
   ReleaseFromBodyOnEnableTest() : _Car(GetScene().CreateObject("Car")), _Rider(GetScene().CreateObject("Rider")) {
@@ -20,6 +20,11 @@ class ReleaseFromBodyOnEnableTest : public TorvanTest::SceneTest {
     _CarBody = _Car.AddComponent<Engine::Rigidbody>();
     _CarBody->Mass = 1000;
     _CarBody->UseGravity = false;
+    Engine::SceneObject& panel = GetScene().CreateObject("Panel", &_Car.GetTransform());
+    panel.GetTransform().SetLocalPosition({0, 0, 1.8f});
+    panel.AddComponent<Engine::BoxCollider>()->Size = {2, 1.5f, 0.3f};
+    panel.AddComponent<Engine::Rigidbody>()->UseGravity = false;
+    panel.AddComponent<Engine::ConfigurableJoint>()->ConnectedBody = _CarBody;
     _Rider.SetActive(false);
     _Rider.GetTransform().SetPosition({0.3f, 0.2f, -0.5f});
     _Rider.AddComponent<Engine::BoxCollider>()->Size = {0.4f, 0.6f, 0.3f};
@@ -36,7 +41,7 @@ class ReleaseFromBodyOnEnableTest : public TorvanTest::SceneTest {
   Torvan::ReleaseFromBodyOnEnable* _Release = nullptr;
 };
 
-TEST_F(ReleaseFromBodyOnEnableTest, ARiderInsideTheCarTakesItsVelocityAndFliesOnOutOfItsFrontWhenItStops) {
+TEST_F(ReleaseFromBodyOnEnableTest, ARiderInsideTheCarTakesItsVelocityAndFliesOnThroughItsFrontWhenItStops) {
   _Release->Carrier = _CarBody;
   _Rider.SetActive(true);
   RunFrames(1);
@@ -45,7 +50,7 @@ TEST_F(ReleaseFromBodyOnEnableTest, ARiderInsideTheCarTakesItsVelocityAndFliesOn
   RunSeconds(0.5f);
   const glm::vec3 rider = _Rider.GetTransform().Position();
   const glm::vec3 car = _Car.GetTransform().Position();
-  EXPECT_GT(rider.z - car.z, 3.0f) << "it went on through the front";
+  EXPECT_GT(rider.z - car.z, 3.0f) << "it went on through the front and its panel";
   EXPECT_NEAR(rider.x - car.x, 0.3f, 0.05f) << "not pushed out sideways";
   EXPECT_NEAR(rider.y - car.y, 0.2f, 0.05f) << "nor up";
   EXPECT_EQ(_Release->PassingCount(), 0u);
