@@ -48,23 +48,11 @@ std::string WallTestLauncher::OnLoaded() {
 }
 
 void WallTestLauncher::OnStart() {
+  // Tied to this component, the listeners end with it.
   for (std::size_t i = 0; i < SpeedButtons.size() && i < Speeds.size(); ++i) {
-    Engine::Button* button = SpeedButtons[i].Get();
-    if (!button) continue;
-    _ButtonListeners.push_back(button->OnClick.Add(*this, [this, i] { Launch(Speeds[i]); }));
+    if (Engine::Button* button = SpeedButtons[i].Get()) button->OnClick.Add(*this, [this, i] { Launch(Speeds[i]); });
   }
   if (FirstLaunchSpeed > 0) Launch(FirstLaunchSpeed);
-}
-
-void WallTestLauncher::OnDestroy() {
-  std::size_t listener = 0;
-  for (std::size_t i = 0; i < SpeedButtons.size() && i < Speeds.size(); ++i) {
-    Engine::Button* button = SpeedButtons[i].Get();
-    if (!button) continue;
-    if (listener < _ButtonListeners.size()) button->OnClick.Remove(_ButtonListeners[listener]);
-    ++listener;
-  }
-  _ButtonListeners.clear();
 }
 
 void WallTestLauncher::OnUpdate() {

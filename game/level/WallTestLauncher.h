@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Handle.h"
 
@@ -46,7 +45,6 @@ class WallTestLauncher : public Engine::Component {
   /// Negative or non-finite speeds, for the reader's error line.
   std::string OnLoaded() override;
   void OnStart() override;
-  void OnDestroy() override;
   /// Reads the speed keys.
   void OnUpdate() override;
   /// Carries out the launch asked for since the last step.
@@ -66,7 +64,6 @@ class WallTestLauncher : public Engine::Component {
   /// Places and sends the car; false, with an error line, when it cannot.
   bool CarryOut(float kmh);
 
-  std::vector<Engine::Event<>::SubscriptionId> _ButtonListeners;
   float _PendingSpeed = -1;  // km/h; negative: nothing asked
   float _LastLaunchSpeed = 0;
   int _LaunchCount = 0;
