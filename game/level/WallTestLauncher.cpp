@@ -43,7 +43,9 @@ std::string WallTestLauncher::OnLoaded() {
   for (std::size_t i = 0; i < Speeds.size(); ++i) {
     if (!IsSpeed(Speeds[i])) return fmt::format("Speeds {}: {} km/h must be finite and at least 0", i, Speeds[i]);
   }
-  if (!IsSpeed(FirstLaunchSpeed)) return fmt::format("FirstLaunchSpeed: {} km/h must be finite and at least 0", FirstLaunchSpeed);
+  if (!IsSpeed(FirstLaunchSpeed)) {
+    return fmt::format("FirstLaunchSpeed: {} km/h must be finite and at least 0", FirstLaunchSpeed);
+  }
   return {};
 }
 
@@ -64,7 +66,8 @@ void WallTestLauncher::OnUpdate() {
 
 void WallTestLauncher::Launch(float kmh) {
   if (!IsSpeed(kmh)) {
-    Engine::Log::Error("[{}.WallTestLauncher] launch speed {} km/h must be finite and at least 0", GetSceneObject().Name, kmh);
+    Engine::Log::Error("[{}.WallTestLauncher] launch speed {} km/h must be finite and at least 0",
+                       GetSceneObject().Name, kmh);
     return;
   }
   _PendingSpeed = kmh;
@@ -91,7 +94,8 @@ bool WallTestLauncher::CarryOut(float kmh) {
   Engine::Rigidbody* body = TargetCar();
   const Engine::Transform* point = LaunchPoint.Get();
   if (!body || !point) {
-    Engine::Log::Error("[{}.WallTestLauncher] {}", GetSceneObject().Name, body ? "Without LaunchPoint" : "No car to launch");
+    Engine::Log::Error("[{}.WallTestLauncher] {}", GetSceneObject().Name,
+                       body ? "Without LaunchPoint" : "No car to launch");
     return false;
   }
   body->SetPosition(point->Position());

@@ -153,12 +153,12 @@ TEST_P(RagdolYaratCsMaskTest, AnUnlistedLayerChangesNothingAndALaterListedOneFir
   EXPECT_TRUE(_Log.Errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Masks, RagdolYaratCsMaskTest,
-    testing::Values(MaskCase{"FirstMask", 1 << ListedLayer, 0, ListedLayer},
-                    MaskCase{"SecondMask", 0, 1 << ListedLayer, ListedLayer},
-                    MaskCase{"TopBitOfSecondMask", 1 << ListedLayer, std::numeric_limits<std::int32_t>::min(), 31}),
-    [](const testing::TestParamInfo<MaskCase>& entry) { return std::string(entry.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Masks, RagdolYaratCsMaskTest,
+                         testing::Values(MaskCase{"FirstMask", 1 << ListedLayer, 0, ListedLayer},
+                                         MaskCase{"SecondMask", 0, 1 << ListedLayer, ListedLayer},
+                                         MaskCase{"TopBitOfSecondMask", 1 << ListedLayer,
+                                                  std::numeric_limits<std::int32_t>::min(), 31}),
+                         [](const testing::TestParamInfo<MaskCase>& entry) { return std::string(entry.param.Name); });
 
 TEST_F(RagdolYaratCsTest, TwoListedContactsInOneStepFireOnce) {
   _Script->vfxListesi = {&Effect("Explosion")};

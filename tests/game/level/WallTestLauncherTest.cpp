@@ -8,8 +8,8 @@
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/Button.h"
 #include "SceneFixture.h"
-#include "engine/Input/InputTestSupport.h"
 #include "common/C.h"
+#include "engine/Input/InputTestSupport.h"
 #include "level/WallTestLauncher.h"
 
 namespace {
