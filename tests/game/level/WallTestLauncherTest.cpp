@@ -10,6 +10,7 @@
 #include "SceneFixture.h"
 #include "common/C.h"
 #include "engine/Input/InputTestSupport.h"
+#include "level/RagdolYaratCs.h"
 #include "level/WallTestLauncher.h"
 
 namespace {
@@ -55,13 +56,19 @@ class WallTestLauncherTest : public TorvanTest::SceneTest {
   Torvan::WallTestLauncher* _Launcher = nullptr;
 };
 
-TEST_F(WallTestLauncherTest, TheFirstLaunchHitsTheWallAtItsSpeedWithoutInput) {
+TEST_F(WallTestLauncherTest, TheFirstLaunchHitsTheWallAtItsSpeedWithoutInputAndSetsOffTheCrash) {
   ASSERT_NE(_Impacts, nullptr);
   ASSERT_NE(_Launcher, nullptr);
   RunUntilImpact(5);
   ASSERT_EQ(_Impacts->Speeds.size(), 1u) << "the car reached the wall";
   EXPECT_EQ(_Launcher->LaunchCount(), 1);
   EXPECT_NEAR(_Impacts->Speeds.front(), _Launcher->FirstLaunchSpeed, 0.1f * _Launcher->FirstLaunchSpeed);
+  // This level's car carries the crash script under its second name.
+  const Engine::SceneObject* trigger = GetScene().Find("/Player/CrashTrigger");
+  ASSERT_NE(trigger, nullptr);
+  const auto* script = trigger->GetComponent<Torvan::RagdollYaratCs>();
+  ASSERT_NE(script, nullptr);
+  EXPECT_TRUE(script->hasTriggered());
   EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
 }
 
