@@ -14,7 +14,10 @@
 #include "damage/VehicleDamageController.h"
 #include "level/DetachChildOnEnable.h"
 #include "level/MoveRB.h"
+#include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
+#include "level/ReleaseFromBodyOnEnable.h"
+#include "level/WallTestLauncher.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
@@ -51,7 +54,11 @@ void RegisterGameTypes() {
   registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");
   registry.RegisterComponent<DetachChildOnEnable>("DetachChildOnEnable");
   registry.RegisterComponent<MoveRB>("MoveRB");
+  registry.RegisterComponent<RagdolYaratCs>("RagdolYaratCs");
+  registry.RegisterComponent<RagdollYaratCs>("RagdollYaratCs");
   registry.RegisterComponent<RandomSpawnerSC>("RandomSpawnerSC");
+  registry.RegisterComponent<ReleaseFromBodyOnEnable>("ReleaseFromBodyOnEnable");
+  registry.RegisterComponent<WallTestLauncher>("WallTestLauncher");
   RegisterPlayerTypes();
   RegisterCameraTypes();
 }

@@ -373,10 +373,12 @@ void PhysicsWorld::BuildSingle(BodyState& state) {
   int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (collider.IsTrigger) {
-    // Triggers follow their object each step and only see moving bodies.
+    // Triggers follow their object each step. A fixed one only sees moving bodies; one riding
+    // a body moves itself, so it sees fixed and kinematic objects too (a car's volume, a wall).
     flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
     group = btBroadphaseProxy::SensorTrigger;
     mask = btBroadphaseProxy::DefaultFilter;
+    if (collider.AttachedRigidbody()) mask |= btBroadphaseProxy::StaticFilter;
     object->setActivationState(DISABLE_DEACTIVATION);
   }
   if (state.Shapes.front()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {

@@ -138,6 +138,27 @@ TEST_F(PhysicsWorldTest, TriggerEnterAndExitReachBothSidesOnce) {
   }
 }
 
+TEST_F(PhysicsWorldTest, ATriggerRidingABodySeesStaticAndKinematicObjectsItMovesInto) {
+  // A car's crash volume must notice a wall and a moving barrier, not only loose bodies.
+  for (const bool kinematic : {false, true}) {
+    SceneObject& wall = Box("Wall", {0, 1, 6}, {4, 2, 0.5f}, kinematic ? 100.0f : 0.0f);
+    if (kinematic) BodyOf(wall).IsKinematic = true;
+    SceneObject& car = Box("Car", {0, 1, 0}, {1, 0.5f, 2}, 100);
+    BodyOf(car).UseGravity = false;
+    SceneObject& front = GetScene().CreateObject("Front", &car.GetTransform());
+    front.GetTransform().SetLocalPosition({0, 0, 1.5f});
+    front.AddComponent<BoxCollider>()->IsTrigger = true;
+    auto* reports = front.AddComponent<ReportCounter>();
+    RunFrames(1);
+    BodyOf(car).SetVelocity({0, 0, 5});
+    RunSeconds(0.8f);  // the volume reaches the wall before the car does
+    EXPECT_EQ(reports->Enters, 1) << (kinematic ? "kinematic" : "static");
+    GetScene().Destroy(wall);
+    GetScene().Destroy(car);
+    RunFrames(1);
+  }
+}
+
 TEST_F(PhysicsWorldTest, ACollisionBeginsOnceContinuesAndEndsOnce) {
   Floor();
   SceneObject& box = Box("Box", {0, 1.0f, 0}, {1, 1, 1}, 10);
