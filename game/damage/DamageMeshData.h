@@ -43,8 +43,9 @@ struct DamageMeshData {
   /// Holds Mesh when the record made its own copy (a collider without a mesh filter).
   std::shared_ptr<Engine::Mesh> OwnedMesh;
 
-  /// Set-up once Mesh and Verts are in place: what a write-back needs is built now, so the first
-  /// collision pays no more than later ones.
+  /// Set-up once Mesh and Verts are in place: what a push and a write-back need is built now, so
+  /// the first collision pays no more than later ones. Call again after editing Verts other than
+  /// through Push (a change of size is noticed by itself).
   void Prepare();
   /// Whether Mesh's bounding box (as last written back) meets the cube of half-edge
   /// `halfEdge` around `localPoint`, faces included. False when the mesh is gone.
@@ -59,8 +60,21 @@ struct DamageMeshData {
   void WriteBack(bool calculateNormals);
 
  private:
+  // A run of consecutive Verts and the box around them as they are now; meshes list neighbouring
+  // vertices together, so a push skips most runs on their box alone.
+  struct VertexBlock {
+    glm::vec3 Lo, Hi;
+  };
+  static constexpr std::size_t BlockSize = 32;
+
+  void BuildBlocks();
+  void FitBlock(std::size_t block);
+  bool PushBlock(std::size_t block, const VertexPush& push, float inverseRadius2);
   void WriteVertices(Engine::Mesh& mesh, bool calculateNormals);
   void ForgetReach();
+
+  std::vector<VertexBlock> _Blocks;
+  std::size_t _BlockedVertices = 0;  // Verts.size() when _Blocks was built
 
   // Vertices in reach of a push since the last write-back, each once, and their marks.
   std::vector<std::int32_t> _Reached;

@@ -103,14 +103,22 @@ Curve::Curve(std::vector<Keyframe> keys) : Keys(std::move(keys)) {
 }
 
 float Curve::Evaluate(float time) const {
+  std::size_t segment = 0;
+  return Evaluate(time, segment);
+}
+
+float Curve::Evaluate(float time, std::size_t& segment) const {
   if (Keys.empty()) return 0.0f;
   if (!std::isfinite(time) || time <= Keys.front().Time) return Keys.front().Value;
   if (time >= Keys.back().Time) return Keys.back().Value;
-  // First key strictly after `time`; its left neighbour is at or before it, so the segment has length > 0.
-  const auto right = std::upper_bound(Keys.begin(), Keys.end(), time,
-                                      [](float t, const Keyframe& k) { return t < k.Time; });
-  const Keyframe& k0 = *(right - 1);
-  const Keyframe& k1 = *right;
+  // The segment's left key is the last at or before `time`, so the segment has length > 0.
+  if (segment + 1 >= Keys.size() || !(Keys[segment].Time <= time && time < Keys[segment + 1].Time)) {
+    const auto right = std::upper_bound(Keys.begin(), Keys.end(), time,
+                                        [](float t, const Keyframe& k) { return t < k.Time; });
+    segment = static_cast<std::size_t>(right - Keys.begin()) - 1;
+  }
+  const Keyframe& k0 = Keys[segment];
+  const Keyframe& k1 = Keys[segment + 1];
   if (!std::isfinite(k0.OutTangent) || !std::isfinite(k1.InTangent)) return k0.Value;
   const float dt = k1.Time - k0.Time;
   const float s = (time - k0.Time) / dt;

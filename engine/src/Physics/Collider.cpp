@@ -227,16 +227,23 @@ std::string MeshCollider::ShapeProblem(const glm::vec3& scale) const {
   if (std::string problem = Collider::ShapeProblem(scale); !problem.empty()) return problem;
   const Mesh* mesh = CurrentMesh();
   if (!mesh || mesh->Vertices.empty()) return "no mesh to build from";
-  for (std::size_t i = 0; i < mesh->Vertices.size(); ++i) {
-    if (!IsFinite(mesh->Vertices[i] * scale)) return fmt::format("vertex {} is not finite", i);
+  // One branch-free pass for both checks (a dented car body is read whole on every reshape):
+  // x - x is 0 for every finite x and NaN otherwise, and the failing vertex is sought only then.
+  glm::vec3 lo = mesh->Vertices.front() * scale;
+  glm::vec3 hi = lo;
+  glm::vec3 nonFinite(0);
+  for (const glm::vec3& v : mesh->Vertices) {
+    const glm::vec3 scaled = v * scale;
+    nonFinite += scaled - scaled;
+    lo = glm::min(lo, scaled);
+    hi = glm::max(hi, scaled);
+  }
+  if (!IsFinite(nonFinite)) {
+    for (std::size_t i = 0; i < mesh->Vertices.size(); ++i) {
+      if (!IsFinite(mesh->Vertices[i] * scale)) return fmt::format("vertex {} is not finite", i);
+    }
   }
   if (Convex) {
-    glm::vec3 lo = mesh->Vertices.front() * scale;
-    glm::vec3 hi = lo;
-    for (const glm::vec3& v : mesh->Vertices) {
-      lo = glm::min(lo, v * scale);
-      hi = glm::max(hi, v * scale);
-    }
     // A hull needs a face: points along a line or on one spot have none.
     const glm::vec3 size = hi - lo;
     const int flat = (size.x <= 0) + (size.y <= 0) + (size.z <= 0);

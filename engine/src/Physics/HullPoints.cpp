@@ -11,12 +11,16 @@ namespace Engine {
 PointBlocks::PointBlocks(const std::vector<btVector3>& points) : _Points(points) {
   for (std::size_t first = 0; first < points.size(); first += BlockSize) {
     const std::size_t last = std::min(first + BlockSize, points.size());
-    Box box{points[first], points[first]};
+    // Scalar min/max pick exactly what setMin/setMax would, without their branches.
+    btScalar lo[3] = {points[first].x(), points[first].y(), points[first].z()};
+    btScalar hi[3] = {lo[0], lo[1], lo[2]};
     for (std::size_t i = first + 1; i < last; ++i) {
-      box.Lo.setMin(points[i]);
-      box.Hi.setMax(points[i]);
+      for (int axis = 0; axis < 3; ++axis) {
+        lo[axis] = std::min(lo[axis], points[i][axis]);
+        hi[axis] = std::max(hi[axis], points[i][axis]);
+      }
     }
-    _Boxes.push_back(box);
+    _Boxes.push_back({btVector3(lo[0], lo[1], lo[2]), btVector3(hi[0], hi[1], hi[2])});
   }
 }
 

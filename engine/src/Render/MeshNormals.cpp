@@ -58,12 +58,23 @@ void Mesh::RecalculateNormals(std::span<const std::int32_t> movedVertices, Verte
     around._Stamp = 1;
   }
   const std::uint32_t stamp = around._Stamp;
-  // A moved vertex changes the normal of every corner of the triangles around it.
+  const auto face = [&](std::size_t t) -> const glm::vec3& {
+    if (around._FaceStamp[t] != stamp) {
+      around._FaceStamp[t] = stamp;
+      around._Faces[t] = FaceNormal(t * 3);
+    }
+    return around._Faces[t];
+  };
+  // A moved vertex changes the face of every triangle around it, and so the normal of each corner
+  // of those faces. Walking faces rather than corners visits each shared corner once per face.
   around._Corners.clear();
   for (const std::int32_t moved : movedVertices) {
     for (const std::int32_t triangle : around.Around(static_cast<std::size_t>(moved))) {
+      const auto t = static_cast<std::size_t>(triangle);
+      if (around._FaceStamp[t] == stamp) continue;
+      face(t);
       for (std::size_t k = 0; k < 3; ++k) {
-        const auto corner = static_cast<std::size_t>(Triangles[static_cast<std::size_t>(triangle) * 3 + k]);
+        const auto corner = static_cast<std::size_t>(Triangles[t * 3 + k]);
         if (around._CornerStamp[corner] == stamp) continue;
         around._CornerStamp[corner] = stamp;
         around._Corners.push_back(static_cast<std::int32_t>(corner));
@@ -74,12 +85,7 @@ void Mesh::RecalculateNormals(std::span<const std::int32_t> movedVertices, Verte
   for (const std::int32_t corner : around._Corners) {
     glm::vec3 sum(0);
     for (const std::int32_t triangle : around.Around(static_cast<std::size_t>(corner))) {
-      const auto t = static_cast<std::size_t>(triangle);
-      if (around._FaceStamp[t] != stamp) {
-        around._FaceStamp[t] = stamp;
-        around._Faces[t] = FaceNormal(t * 3);
-      }
-      sum += around._Faces[t];
+      sum += face(static_cast<std::size_t>(triangle));
     }
     Normals[static_cast<std::size_t>(corner)] = UnitNormal(sum);
   }

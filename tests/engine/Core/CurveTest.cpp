@@ -56,6 +56,19 @@ TEST(CurveTest, Evaluate) {
   for (const auto& c : cases) EXPECT_NEAR(c.Shape.Evaluate(c.Time), c.Expected, 1e-5f) << c.Name;
 }
 
+// The remembered segment is only a starting guess: whatever it holds, each time must read exactly
+// as the plain search gives it, across jumps, steps and times in any order.
+TEST(CurveTest, EvaluateFromARememberedSegmentMatchesThePlainSearch) {
+  const Curve jumpy({{0, 1, 0, -1}, {0.3f, 0.7f, 2, Inf}, {0.5f, 0.2f, 0, 0}, {0.5f, 0.9f, -3, 1}, {1, 0, 0, 0}});
+  const float times[] = {0.1f, 0.11f, 0.45f, 0.29999f, 0.3f, 0.5f, 0.49999f, 0.75f, -1, 1, 2, NaN, 0.05f, 0.99f};
+  for (const std::size_t start : {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{99}}) {
+    std::size_t segment = start;
+    for (const float t : times) {
+      EXPECT_EQ(jumpy.Evaluate(t, segment), jumpy.Evaluate(t)) << "time " << t << " from segment " << start;
+    }
+  }
+}
+
 TEST(CurveTest, AddKeyKeepsOrderAndReplacesSameTime) {
   Curve curve;
   curve.AddKey(2, 20);

@@ -37,6 +37,9 @@ class Curve {
   /// scaled by the segment length); the first/last value outside the keys; 0 when empty.
   /// Non-finite time gives the first key's value. A non-finite tangent holds the left value.
   float Evaluate(float time) const;
+  /// Evaluate(time), bit for bit, looking first at the segment `segment` names (any value is
+  /// safe; the call leaves there the one it used), so runs of nearby times skip the key search.
+  float Evaluate(float time, std::size_t& segment) const;
   /// Inserts a key with flat tangents keeping Keys sorted; a key already at `time` is replaced.
   /// Non-finite input logs an error and changes nothing.
   void AddKey(float time, float value);
