@@ -48,10 +48,14 @@ void SceneTest::WriteContent(const std::string& name, const std::string& text) {
   std::ofstream(file) << text;
 }
 
-Engine::Runtime& SceneTest::Restart() {
+Engine::Runtime& SceneTest::Restart() { return StartOn(_Content); }
+
+Engine::Runtime& SceneTest::RestartOnRepositoryContent() { return StartOn(ContentRoot()); }
+
+Engine::Runtime& SceneTest::StartOn(const std::filesystem::path& content) {
   _Runtime.reset();
   Engine::RuntimeSettings settings;
-  settings.ContentRoot = _Content;
+  settings.ContentRoot = content;
   settings.PreferencesFile = _Content / "preferences.json";
   _Runtime = std::make_unique<Engine::Runtime>(settings);
   return *_Runtime;

@@ -28,6 +28,8 @@ class SceneTest : public testing::Test {
   void WriteContent(const std::string& name, const std::string& text);
   /// Recreates the runtime so it sees content written since (the scene list is read at start).
   Engine::Runtime& Restart();
+  /// A fresh runtime on the repository's content; preferences stay in the test's own folder.
+  Engine::Runtime& RestartOnRepositoryContent();
   /// Runs whole frames of the fixed step length.
   void RunFrames(int frames);
   void RunSeconds(float seconds);
@@ -38,6 +40,9 @@ class SceneTest : public testing::Test {
   std::filesystem::path _Content;
   std::unique_ptr<Engine::Runtime> _Runtime;
   Engine::LogCapture _Log;
+
+ private:
+  Engine::Runtime& StartOn(const std::filesystem::path& content);
 };
 
 /// Appends "<label>:<event>" for every lifecycle handler into a shared journal.

@@ -32,11 +32,7 @@ class CrashCourseTest : public TorvanTest::SceneTest {
   };
 
   Outcome DriveAtTheWall() {
-    _Runtime.reset();
-    Engine::RuntimeSettings settings;
-    settings.ContentRoot = TorvanTest::ContentRoot();
-    settings.PreferencesFile = _Content / "preferences.json";
-    _Runtime = std::make_unique<Engine::Runtime>(settings);
+    RestartOnRepositoryContent();
     Outcome outcome;
     if (!_Runtime->LoadScene("crashcourse")) return outcome;
     RunFrames(1);

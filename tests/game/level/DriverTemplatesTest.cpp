@@ -15,11 +15,7 @@ namespace {
 class DriverTemplatesTest : public TorvanTest::SceneTest {
  protected:
   DriverTemplatesTest() {
-    _Runtime.reset();
-    Engine::RuntimeSettings settings;
-    settings.ContentRoot = TorvanTest::ContentRoot();
-    settings.PreferencesFile = _Content / "preferences.json";
-    _Runtime = std::make_unique<Engine::Runtime>(settings);
+    RestartOnRepositoryContent();
   }
   const Engine::SceneObject* Root(const std::string& name) {
     const auto* tpl = RuntimeRef().Assets().Load<Engine::Template>(name);

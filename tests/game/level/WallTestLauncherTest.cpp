@@ -30,11 +30,7 @@ class ImpactRecorder : public Engine::Component {
 class WallTestLauncherTest : public TorvanTest::SceneTest {
  protected:
   WallTestLauncherTest() {
-    _Runtime.reset();
-    Engine::RuntimeSettings settings;
-    settings.ContentRoot = TorvanTest::ContentRoot();
-    settings.PreferencesFile = _Content / "preferences.json";
-    _Runtime = std::make_unique<Engine::Runtime>(settings);
+    RestartOnRepositoryContent();
     if (!_Runtime->LoadScene("walltest")) return;
     _Runtime->GetInput().AddSource(_Keys);
     if (Engine::SceneObject* wall = GetScene().Find("ConcreteWall")) _Impacts = wall->AddComponent<ImpactRecorder>();

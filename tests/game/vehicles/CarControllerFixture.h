@@ -75,11 +75,7 @@ class CarTest : public VehicleTest {
   /// A fresh runtime on the repository's content, for one more case in the same test.
   void Fresh() {
     _Driver = nullptr;
-    _Runtime.reset();
-    Engine::RuntimeSettings settings;
-    settings.ContentRoot = ContentRoot();
-    settings.PreferencesFile = _Content / "preferences.json";
-    _Runtime = std::make_unique<Engine::Runtime>(settings);
+    RestartOnRepositoryContent();
   }
 
   /// Full throttle until the car reaches `kph`; seconds taken (`limit` when never reached).

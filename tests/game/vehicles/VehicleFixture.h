@@ -21,11 +21,7 @@ namespace TorvanTest {
 class VehicleTest : public SceneTest {
  protected:
   VehicleTest() {
-    _Runtime.reset();
-    Engine::RuntimeSettings settings;
-    settings.ContentRoot = ContentRoot();
-    settings.PreferencesFile = _Content / "preferences.json";
-    _Runtime = std::make_unique<Engine::Runtime>(settings);
+    RestartOnRepositoryContent();
   }
 
   /// The scene's ground detection, with a default ground of `stiffness`.
