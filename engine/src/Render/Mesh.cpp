@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "Engine/Core/Log.h"
+#include "MeshFaceNormals.h"
 
 namespace Engine {
 
@@ -89,19 +90,6 @@ SubMesh Mesh::SubMeshAt(int slot) const {
   if (slot < 0 || slot >= static_cast<int>(SubMeshes.size())) return {};
   const SubMesh& run = SubMeshes[static_cast<std::size_t>(slot)];
   return RunFits(run, TriangleTotal(*this)) ? run : SubMesh{};
-}
-
-glm::vec3 Mesh::FaceNormal(std::size_t firstIndex) const {
-  const auto a = static_cast<std::size_t>(Triangles[firstIndex]);
-  const auto b = static_cast<std::size_t>(Triangles[firstIndex + 1]);
-  const auto c = static_cast<std::size_t>(Triangles[firstIndex + 2]);
-  // Clockwise seen from the front in this frame (x right, y up, z forward).
-  return glm::cross(Vertices[b] - Vertices[a], Vertices[c] - Vertices[a]);
-}
-
-glm::vec3 Mesh::UnitNormal(const glm::vec3& sum) {
-  const float len = glm::length(sum);
-  return len > 1e-12f ? sum / len : glm::vec3(0, 1, 0);
 }
 
 void Mesh::RecalculateNormals() {

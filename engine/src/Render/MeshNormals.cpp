@@ -1,6 +1,7 @@
 // Normals of the few vertices a dent moved, from the triangles around them.
 
 #include "Engine/Render/Mesh.h"
+#include "MeshFaceNormals.h"
 
 namespace Engine {
 
