@@ -22,10 +22,12 @@
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
 #include "vehicles/CarController.h"
+#include "vehicles/CarSFX.h"
 #include "vehicles/GroundDetection.h"
 #include "vehicles/ObjectGroundEntity.h"
 #include "vehicles/SetCOMRB.h"
 #include "vehicles/TerrainGroundEntity.h"
+#include "vehicles/VehicleSFX.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/Wheel.h"
 
@@ -52,6 +54,8 @@ void RegisterGameTypes() {
   registry.RegisterComponent<GroundDetection>("GroundDetection");
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");
   registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");
+  registry.RegisterComponent<CarSFX>("CarSFX");
+  registry.RegisterComponent<VehicleSFX>("VehicleSFX");
   registry.RegisterComponent<DetachChildOnEnable>("DetachChildOnEnable");
   registry.RegisterComponent<MoveRB>("MoveRB");
   registry.RegisterComponent<RagdolYaratCs>("RagdolYaratCs");
