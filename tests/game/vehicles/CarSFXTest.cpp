@@ -1,5 +1,6 @@
 // A car's sound rig on a real car: wheel loops by ground, impacts by band, engine layers by revs.
 
+#include <algorithm>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,25 @@ TEST_F(CarSFXTest, BelowAVehicleThatIsNoCarItSaysSoAndSwitchesOff) {
   RunFrames(1);
   EXPECT_EQ(_Log.ErrorCountContaining("[Sounds] CarSFX without CarController in parent"), 1u);
   EXPECT_FALSE(sfx->Enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarSFXTest, EveryCarTemplateCarriesASoundRigThatPlaysItsEngine) {
+  for (const char* name : {"hatchback", "sports", "pickup"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    Torvan::CarController& car = SpawnCar(name);
+    const auto* sfx = car.GetSceneObject().GetComponentInChildren<Torvan::CarSFX>();
+    ASSERT_NE(sfx, nullptr);
+    ASSERT_EQ(sfx->EngineSources().size(), 3u);
+    const bool playing = std::any_of(sfx->EngineSources().begin(), sfx->EngineSources().end(),
+                                     [](const auto& source) { return source && source->IsPlaying(); });
+    EXPECT_TRUE(playing) << "an idling engine is heard";
+    EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
+  }
 }
 
 }  // namespace
