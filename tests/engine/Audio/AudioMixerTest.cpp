@@ -83,4 +83,59 @@ TEST_F(AudioMixerTest, ACaptureHoldsTheRunsRealTimeAndPansByDirection) {
   EXPECT_LT(left, 0.1f);
 }
 
+enum class Change { Volume, Stop, TurnVirtual, Pause };
+
+TEST_F(AudioMixerTest, ChangesMidSoundGlideInsteadOfClicking) {
+  const struct {
+    const char* Name;
+    Change What;
+  } cases[] = {{"volume drop", Change::Volume}, {"stop", Change::Stop}, {"turned virtual", Change::TurnVirtual},
+               {"pause", Change::Pause}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    Restart();
+    SetUp();
+    AudioClip* tone = Tone();
+    AudioSource& source = Speaker(tone, {0, 0, 0});
+    AudioSource& louder = Speaker(tone, {0, 0, 0});
+    louder.Volume = 0;  // silent until it takes the only audible voice
+    RuntimeRef().Audio().SetAudibleVoiceLimit(1);
+    source.Play();
+    RunFrames(10);
+    switch (c.What) {
+      case Change::Volume: source.Volume = 0.1f; break;
+      case Change::Stop: source.Stop(); break;
+      case Change::TurnVirtual: louder.Volume = 0.01f, louder.Play(), source.Volume = 0.005f; break;
+      case Change::Pause: source.Pause(); break;
+    }
+    RunFrames(10);
+    // The tone alone moves at most 2π × 441 ÷ 44100 × 0.71 ≈ 0.045 a frame; a cut would jump by up to 0.7.
+    EXPECT_LT(LargestStep(), 0.06f);
+  }
+}
+
+TEST_F(AudioMixerTest, AVirtualVoiceComesBackWhereItsClockHasGot) {
+  // A clip whose value is its own time in seconds, so the capture shows where it is read.
+  auto ramp = std::make_unique<AudioClip>();
+  std::vector<float> samples(1000);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i) / 1000.0f;
+  ASSERT_TRUE(ramp->SetSamples(samples, 1, 1000));
+  AudioClip* clip = static_cast<AudioClip*>(RuntimeRef().Assets().Add("clips/ramp", std::move(ramp)));
+  AudioSource& quiet = Speaker(clip, {0, 0, 0});
+  AudioSource& loud = Speaker(Tone(), {0, 0, 0});
+  quiet.Volume = 0.5f;
+  RuntimeRef().Audio().SetAudibleVoiceLimit(1);
+  quiet.Play();
+  loud.Play();
+  RunFrames(20);  // 0.4 s unheard
+  loud.Stop();
+  RunFrames(1);
+  const std::size_t end = _Capture->FrameCount();
+  const float heard = _Capture->Samples()[2 * (end - 1)] / (0.5f * std::sqrt(0.5f));  // 2D: centre pan
+  ASSERT_EQ(RuntimeRef().Audio().Voices().size(), 1u);
+  EXPECT_NEAR(heard, RuntimeRef().Audio().Voices()[0].Time, 0.025f) << "it resumes at the core's time, not where it went quiet";
+  EXPECT_GT(heard, 0.35f);
+}
+
 }  // namespace
