@@ -52,7 +52,7 @@ class AudioMixer {
   };
 
   void Follow(const AudioWorld& world);
-  /// Adds `voice` into `out` from `first` for `frames` frames; false when it is done.
+  /// Adds `frames` stereo frames of `voice` into `out`; false when it is done.
   bool Render(Voice& voice, float* out, std::size_t frames) const;
 
   std::unordered_map<std::uint64_t, Voice> _Voices;

@@ -25,7 +25,7 @@ struct AudioVoice {
   Handle<AudioClip> Clip;      ///< present for every published voice
   glm::vec3 Position{0};       ///< m, world
   float Gain = 0;              ///< 0..1, final: volume, mute, master volume and distance applied
-  float Pitch = 1;             ///< playback rate 0..3
+  float Pitch = 1;             ///< playback rate 0..3, the Doppler shift included
   float SpatialBlend = 0;      ///< 0 plain 2D .. 1 fully 3D, for panning (Gain has the distance)
   float Time = 0;              ///< s, the core's position in the clip
   bool Loop = false;
