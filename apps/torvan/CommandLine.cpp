@@ -56,6 +56,7 @@ void AddRun(CLI::App& app, Commands& c) {
   cmd.add_option("--telemetry", run.Telemetry, "CSV file: one row per physics step of the driven car");
   cmd.add_option("--plot", run.Plot, "SVG file: speed, engine speed and gear against time");
   cmd.add_flag("--hash", run.Hash, "print a hash of every body's state at the end");
+  cmd.add_option("--audio-out", run.AudioOut, "WAV file: what the listener heard, mixed offline (16-bit stereo)");
 }
 
 void AddPlay(CLI::App& app, Commands& c) {

@@ -23,6 +23,7 @@ struct RunOptions {
   std::filesystem::path Telemetry;  ///< CSV, one row per physics step of the driven car; empty: none
   std::filesystem::path Plot;       ///< SVG of speed, RPM and gear against time; empty: none
   bool Hash = false;                ///< print the hash of every body's state at the end
+  std::filesystem::path AudioOut;   ///< 16-bit stereo WAV of what the listener heard; empty: none
 };
 
 /// Loads a scene and runs it headless for the given time; prints a one-screen summary. 2 for

@@ -1,4 +1,5 @@
-// The run command: a scene headless, optionally driven by an input timeline, with telemetry.
+// The run command: a scene headless, optionally driven by an input timeline, with telemetry and
+// a recording of what the listener heard.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "Commands.h"
 #include "DriveSummary.h"
 #include "DrivenCar.h"
+#include "Engine/Audio/AudioCapture.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputTimeline.h"
@@ -94,6 +96,11 @@ int Run(const RunOptions& options) {
   }
   DriveSummary summary(driven.Car());
   runtime.AddSystem(summary);
+  std::unique_ptr<Engine::AudioCapture> capture;
+  if (!options.AudioOut.empty()) {
+    capture = std::make_unique<Engine::AudioCapture>(runtime);
+    runtime.AddSystem(*capture);
+  }
   RunFrames(runtime, timeline, options);
 
   runtime.RemoveSystem(summary);
@@ -102,6 +109,10 @@ int Run(const RunOptions& options) {
   if (telemetry) {
     runtime.RemoveSystem(*telemetry);
     written = WriteTelemetry(*telemetry, options, driven.Car(), runtime.ActiveSceneName());
+  }
+  if (capture) {
+    runtime.RemoveSystem(*capture);
+    written &= capture->WriteWav(options.AudioOut);
   }
   runtime.RemoveSystem(driven);
   if (!options.Input.empty()) runtime.GetInput().RemoveSource(timeline);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -295,6 +297,67 @@ TEST_F(RunCommandTest, AMissingContentFolderIsReportedAsMissingNotAsAnUnknownSce
     ASSERT_EQ(_Log.Errors().size(), 1u) << c.Expected;
     EXPECT_TRUE(_Log.HasError(c.Expected)) << _Log.Errors()[0];
   }
+}
+
+struct WavFile {
+  int Channels = 0;
+  int Bits = 0;
+  int Rate = 0;
+  std::vector<std::int16_t> Samples;
+};
+
+// Walks the chunks of a PCM WAV file; a file that is not one reads with no channels.
+WavFile ReadWav(const fs::path& file) {
+  const std::string bytes = ReadFile(file);
+  WavFile wav;
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wav;
+  const auto u32 = [&bytes](std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id = bytes.substr(at, 4);
+    const std::size_t size = std::min<std::size_t>(u32(at + 4), bytes.size() - at - 8);
+    if (id == "fmt " && size >= 16) {
+      wav.Channels = static_cast<unsigned char>(bytes[at + 10]);
+      wav.Rate = static_cast<int>(u32(at + 12));
+      wav.Bits = static_cast<unsigned char>(bytes[at + 22]);
+    } else if (id == "data") {
+      wav.Samples.resize(size / 2);
+      std::memcpy(wav.Samples.data(), bytes.data() + at + 8, wav.Samples.size() * 2);
+    }
+    at += 8 + size + (size & 1);
+  }
+  return wav;
+}
+
+TEST_F(RunCommandTest, AudioOutWritesWhatTheListenerHeardForTheRunsLength) {
+  TorvanApp::RunOptions options = Track(2);
+  options.Scene = "walltest";  // the car meets the wall: impacts to hear
+  options.AudioOut = _Dir / "heard.wav";
+  int exitCode = -1;
+  const std::string printed = RunPrinting(options, exitCode);
+  ASSERT_EQ(exitCode, 0) << printed;
+  const WavFile wav = ReadWav(options.AudioOut);
+  EXPECT_EQ(wav.Channels, 2);
+  EXPECT_EQ(wav.Bits, 16);
+  EXPECT_EQ(wav.Rate, 44100);
+  EXPECT_EQ(wav.Samples.size(), 2u * 44100 * 2);  // two seconds of stereo frames
+  const auto loudest = std::max_element(wav.Samples.begin(), wav.Samples.end(),
+                                        [](std::int16_t a, std::int16_t b) { return std::abs(a) < std::abs(b); });
+  ASSERT_NE(loudest, wav.Samples.end());
+  EXPECT_GT(std::abs(*loudest), 1000) << "the recording is silent";
+}
+
+TEST_F(RunCommandTest, AnAudioOutThatCannotBeWrittenIsOneErrorLineAndExitCodeOne) {
+  TorvanApp::RunOptions options = Track(0.1f);
+  options.AudioOut = _Dir / "no-such-folder" / "heard.wav";
+  int exitCode = -1;
+  RunPrinting(options, exitCode);
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_TRUE(_Log.HasError("heard.wav")) << _Log.Errors()[0];
 }
 
 }  // namespace

@@ -46,6 +46,37 @@ void FoldToMono(std::vector<float>& samples, int& channels) {
 
 }  // namespace
 
+void EngineLayerShape::Reflect(FieldVisitor& v) {
+  v.Visit("Cylinders", Cylinders);
+  v.Visit("Rpm", Rpm);
+  v.Visit("Harmonics", Harmonics);
+  v.Visit("Roughness", Roughness);
+  v.Visit("Noise", Noise);
+  v.Visit("ResonanceFrequency", ResonanceFrequency);
+  v.Visit("ResonanceQ", ResonanceQ);
+  v.Visit("ResonanceGain", ResonanceGain);
+}
+
+namespace {
+
+void CheckLayer(EngineLayerShape& layer, std::string& issues) {
+  layer.Cylinders = Clamped(layer.Cylinders, 1, 16, "Layer.Cylinders", issues);
+  layer.Rpm = Clamped(layer.Rpm, 300.0f, 15000.0f, "Layer.Rpm", issues);
+  if (layer.Harmonics.size() > 16) {
+    issues += fmt::format("{}Layer.Harmonics has {} weights, the first 16 are used", issues.empty() ? "" : "; ",
+                          layer.Harmonics.size());
+    layer.Harmonics.resize(16);
+  }
+  for (float& weight : layer.Harmonics) weight = Clamped(weight, 0.0f, 1.0f, "Layer.Harmonics", issues);
+  layer.Roughness = Clamped(layer.Roughness, 0.0f, 1.0f, "Layer.Roughness", issues);
+  layer.Noise = Clamped(layer.Noise, 0.0f, 1.0f, "Layer.Noise", issues);
+  layer.ResonanceFrequency = Clamped(layer.ResonanceFrequency, 20.0f, 5000.0f, "Layer.ResonanceFrequency", issues);
+  layer.ResonanceQ = Clamped(layer.ResonanceQ, 0.3f, 20.0f, "Layer.ResonanceQ", issues);
+  layer.ResonanceGain = Clamped(layer.ResonanceGain, 0.0f, 4.0f, "Layer.ResonanceGain", issues);
+}
+
+}  // namespace
+
 void AudioClip::Reflect(FieldVisitor& v) {
   v.Visit("File", File);
   v.Visit("Generator", Generator);
@@ -53,6 +84,7 @@ void AudioClip::Reflect(FieldVisitor& v) {
   v.Visit("Duration", Duration);
   v.Visit("Volume", Volume);
   v.Visit("Decay", Decay);
+  v.Visit("Layer", Layer);
 }
 
 void AudioClip::OnLoaded() {
@@ -61,6 +93,7 @@ void AudioClip::OnLoaded() {
   Duration = Clamped(Duration, Limits::MinDuration, Limits::MaxDuration, "Duration", issues);
   Volume = Clamped(Volume, 0.0f, 1.0f, "Volume", issues);
   Decay = Clamped(Decay, 0.0f, Limits::MaxDecay, "Decay", issues);
+  if (Generator == AudioGenerator::EngineLayer) CheckLayer(Layer, issues);
   if (!issues.empty()) Log::Error("AudioClip \"{}\": {}", Name, issues);
   Rebuild();
 }
@@ -83,6 +116,10 @@ void AudioClip::Generate() {
   // Fields changed in code after loading are held to the same limits, quietly.
   const auto usable = [](float value, float lo, float hi) { return std::isfinite(value) ? std::clamp(value, lo, hi) : lo; };
   const float duration = usable(Duration, Limits::MinDuration, Limits::MaxDuration);
+  if (Generator == AudioGenerator::EngineLayer) {
+    GenerateEngineLayer(_Samples, Layer, duration, _SampleRate, usable(Volume, 0.0f, 1.0f));
+    return;
+  }
   const auto frames = static_cast<std::size_t>(std::lround(static_cast<double>(duration) * _SampleRate));
   GenerateWaveform(_Samples, Generator, std::max<std::size_t>(frames, 1), _SampleRate,
                    usable(Frequency, Limits::MinFrequency, Limits::MaxFrequency), usable(Volume, 0.0f, 1.0f),

@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "Engine/Audio/AudioClip.h"
+#include "NoiseSource.h"
 
 namespace Engine {
 
@@ -14,19 +15,7 @@ constexpr double TwoPi = 2.0 * glm::pi<double>();
 
 double Fraction(double x) { return x - std::floor(x); }
 
-/// Small, fast and the same everywhere, so a generated clip is identical on every machine.
-class NoiseSource {
- public:
-  double Next() {
-    _State ^= _State << 13;
-    _State ^= _State >> 7;
-    _State ^= _State << 17;
-    return static_cast<double>(_State >> 11) * (2.0 / 9007199254740992.0) - 1.0;  // -1..1
-  }
-
- private:
-  std::uint64_t _State = 0x9E3779B97F4A7C15ull;
-};
+using AudioSynth::NoiseSource;
 
 /// A rich, buzzy tone: the fundamental and its first harmonics with falling weights. Every
 /// partial is a whole multiple of the fundamental, so whole cycles of it loop cleanly.

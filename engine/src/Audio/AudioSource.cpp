@@ -24,6 +24,8 @@ void AudioSource::Reflect(FieldVisitor& v) {
   v.Visit("SpatialBlend", SpatialBlend);
   v.Visit("MinDistance", MinDistance);
   v.Visit("MaxDistance", MaxDistance);
+  v.Visit("Rolloff", Rolloff);
+  v.Visit("DopplerLevel", DopplerLevel);
   v.Visit("PlayOnAwake", PlayOnAwake);
 }
 
@@ -34,6 +36,8 @@ void AudioSource::CheckAuthoredFields() {
   SpatialBlend = Clamped(SpatialBlend, 0.0f, 1.0f, "SpatialBlend", issues);
   MinDistance = Clamped(MinDistance, AudioSourceLimits::MinDistance, std::numeric_limits<float>::max(), "MinDistance", issues);
   MaxDistance = Clamped(MaxDistance, MinDistance, std::numeric_limits<float>::max(), "MaxDistance", issues);
+  Rolloff = Clamped(Rolloff, 0.0f, AudioSourceLimits::MaxRolloff, "Rolloff", issues);
+  DopplerLevel = Clamped(DopplerLevel, 0.0f, AudioSourceLimits::MaxDopplerLevel, "DopplerLevel", issues);
   if (!issues.empty()) Log::Error("AudioSource on \"{}\": {}", GetSceneObject().Name, issues);
 }
 
@@ -45,6 +49,7 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
   Stop();
+  _HasLastPosition = false;  // a source enabled again elsewhere has not moved there
   GetScene().GetRuntime().Audio().RemoveSource(*this);
 }
 

@@ -8,11 +8,28 @@
 
 namespace Engine {
 
-float DistanceAttenuation(float distance, float minDistance, float maxDistance) {
+float DistanceAttenuation(float distance, float minDistance, float maxDistance, float rolloff) {
   const float d = std::isfinite(distance) ? std::max(distance, 0.0f) : 0.0f;
   const float nearest = std::max(minDistance, 1e-4f);
   const float farthest = std::max(maxDistance, nearest);
-  return nearest / std::clamp(d, nearest, farthest);
+  const float fall = std::isfinite(rolloff) ? std::max(rolloff, 0.0f) : 0.0f;
+  return nearest / (nearest + fall * (std::clamp(d, nearest, farthest) - nearest));
+}
+
+float DopplerFactor(const glm::vec3& sourcePosition, const glm::vec3& sourceVelocity, const glm::vec3& listenerPosition,
+                    const glm::vec3& listenerVelocity, float dopplerLevel) {
+  const glm::vec3 offset = listenerPosition - sourcePosition;
+  const float distance = glm::length(offset);
+  if (!(dopplerLevel > 0) || !std::isfinite(dopplerLevel) || !(distance > 1e-4f) || !std::isfinite(distance)) return 1;
+  const glm::vec3 toListener = offset / distance;
+  constexpr float Limit = 0.5f * SpeedOfSound;
+  const auto along = [&](const glm::vec3& velocity, float sign) {
+    const float speed = sign * dopplerLevel * glm::dot(velocity, toListener);
+    return std::isfinite(speed) ? std::clamp(speed, -Limit, Limit) : 0.0f;
+  };
+  const float sourceCloses = along(sourceVelocity, 1);
+  const float listenerCloses = along(listenerVelocity, -1);
+  return std::clamp((SpeedOfSound + listenerCloses) / (SpeedOfSound - sourceCloses), 0.5f, 2.0f);
 }
 
 glm::vec3 PanPosition(const AudioListenerPose& listener, const glm::vec3& voicePosition, float spatialBlend) {

@@ -48,19 +48,24 @@ void AudioWorld::Present() {
   const double dt = time.DeltaTime;
   _Voices.clear();
   _ReachedEnd.clear();
-  UpdateListener();
+  UpdateListener(dt);
   for (AudioSource* source : _Sources) AdvanceSource(*source, dt, timeStopped);
   AdvancePointVoices(dt, timeStopped);
+  LimitVoices();
   CollectStopped();
 }
 
-void AudioWorld::UpdateListener() {
+void AudioWorld::UpdateListener(double dt) {
+  const glm::vec3 before = _Pose.Position;
   _Pose = AudioListenerPose{};
   if (AudioListener* listener = ActiveListener()) {
     _Pose.Position = listener->GetTransform().Position();
     _Pose.Rotation = listener->GetTransform().Rotation();
     _Pose.HasListener = true;
   }
+  const bool moved = _HadListenerPose && _Pose.HasListener && dt > 0;
+  _ListenerVelocity = moved ? (_Pose.Position - before) / static_cast<float>(dt) : glm::vec3(0);
+  _HadListenerPose = _Pose.HasListener;
   if (_Listeners.size() < 2) {
     _ReportedListeners = false;
   } else if (!_ReportedListeners) {
@@ -85,6 +90,8 @@ AudioWorld::VoiceLook AudioWorld::LookOf(AudioSource& source, bool timeStopped) 
   look.SpatialBlend = usable(source.SpatialBlend, 0, 1, 0, "SpatialBlend");
   look.MinDistance = usable(source.MinDistance, AudioSourceLimits::MinDistance, Far, 1, "MinDistance");
   look.MaxDistance = usable(source.MaxDistance, look.MinDistance, Far, std::max(500.0f, look.MinDistance), "MaxDistance");
+  look.Rolloff = usable(source.Rolloff, 0, AudioSourceLimits::MaxRolloff, 1, "Rolloff");
+  look.DopplerLevel = usable(source.DopplerLevel, 0, AudioSourceLimits::MaxDopplerLevel, 1, "DopplerLevel");
   look.Loop = source.Loop;
   look.Halted = timeStopped || look.Pitch <= 0 || source._State == AudioSource::PlayState::Paused;
   if (!bad.empty() && !(source._Reported & AudioSource::ReportedNonFinite)) {
@@ -95,7 +102,8 @@ AudioWorld::VoiceLook AudioWorld::LookOf(AudioSource& source, bool timeStopped) 
 }
 
 void AudioWorld::AdvanceSource(AudioSource& source, double dt, bool timeStopped) {
-  const VoiceLook look = LookOf(source, timeStopped);
+  VoiceLook look = LookOf(source, timeStopped);
+  ApplyDoppler(source, look, dt);
   AudioPlayback& playback = source._Playback;
   if (playback.Clip && source.Clip.Get() != playback.Clip.Get()) source.StopClip();  // clip changed or unloaded
   if (playback.Clip && Step(playback, look, dt)) source.StopClip();
@@ -115,6 +123,29 @@ void AudioWorld::AdvanceSource(AudioSource& source, double dt, bool timeStopped)
     source._State = AudioSource::PlayState::Stopped;
   }
 }
+
+void AudioWorld::ApplyDoppler(AudioSource& source, VoiceLook& look, double dt) {
+  const bool moved = source._HasLastPosition && dt > 0;
+  const glm::vec3 velocity = moved ? (look.Position - source._LastPosition) / static_cast<float>(dt) : glm::vec3(0);
+  source._LastPosition = look.Position;
+  source._HasLastPosition = true;
+  if (look.DopplerLevel <= 0 || look.SpatialBlend <= 0 || look.Halted) return;
+  const float shift = DopplerFactor(look.Position, velocity, _Pose.Position, _ListenerVelocity, look.DopplerLevel);
+  look.Pitch = std::clamp(look.Pitch * (1 + look.SpatialBlend * (shift - 1)), 0.0f, AudioSourceLimits::MaxPitch);
+}
+
+void AudioWorld::LimitVoices() {
+  if (static_cast<int>(_Voices.size()) <= _AudibleVoiceLimit) return;
+  _ByLoudness.resize(_Voices.size());
+  for (std::size_t i = 0; i < _ByLoudness.size(); ++i) _ByLoudness[i] = i;
+  std::stable_sort(_ByLoudness.begin(), _ByLoudness.end(),
+                   [this](std::size_t a, std::size_t b) { return _Voices[a].Gain > _Voices[b].Gain; });
+  for (std::size_t rank = static_cast<std::size_t>(_AudibleVoiceLimit); rank < _ByLoudness.size(); ++rank) {
+    _Voices[_ByLoudness[rank]].Virtual = true;
+  }
+}
+
+void AudioWorld::SetAudibleVoiceLimit(int voices) { _AudibleVoiceLimit = std::clamp(voices, 1, 256); }
 
 void AudioWorld::AdvancePointVoices(double dt, bool timeStopped) {
   VoiceLook look;
@@ -140,7 +171,7 @@ bool AudioWorld::Step(AudioPlayback& playback, const VoiceLook& look, double dt)
     voice.Id = playback.VoiceId;
     voice.Clip = &clip;
     voice.Position = look.Position;
-    const float attenuation = DistanceAttenuation(glm::distance(_Pose.Position, look.Position), look.MinDistance, look.MaxDistance);
+    const float attenuation = DistanceAttenuation(glm::distance(_Pose.Position, look.Position), look.MinDistance, look.MaxDistance, look.Rolloff);
     voice.Gain = std::clamp(look.Volume * _MasterVolume * (1 + look.SpatialBlend * (attenuation - 1)), 0.0f, 1.0f);
     voice.Pitch = look.Pitch;
     voice.SpatialBlend = look.SpatialBlend;

@@ -270,6 +270,7 @@ struct GainCase {
   float MinDistance, MaxDistance;
   float Master;
   float Gain;
+  float Rolloff = 1;
 };
 
 TEST_F(AudioSourceTest, GainFollowsVolumeDistanceBlendAndMasterVolume) {
@@ -280,6 +281,8 @@ TEST_F(AudioSourceTest, GainFollowsVolumeDistanceBlendAndMasterVolume) {
       {"3D held beyond the maximum distance", 100, 1, 2, 20, 1, 0.05f},
       {"half blend", 10, 0.5f, 1, 500, 1, 0.275f},
       {"master volume", 10, 0, 1, 500, 0.5f, 0.25f},
+      {"steeper rolloff", 10, 1, 1, 500, 1, 0.5f / 19, 2},
+      {"no rolloff", 10, 1, 1, 500, 1, 0.5f, 0},
   };
   for (const GainCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -290,12 +293,84 @@ TEST_F(AudioSourceTest, GainFollowsVolumeDistanceBlendAndMasterVolume) {
     source.SpatialBlend = c.SpatialBlend;
     source.MinDistance = c.MinDistance;
     source.MaxDistance = c.MaxDistance;
+    source.Rolloff = c.Rolloff;
     World().SetMasterVolume(c.Master);
     source.Play();
     RunFrames(1);
     ASSERT_EQ(World().Voices().size(), 1u);
     EXPECT_NEAR(World().Voices()[0].Gain, c.Gain, 1e-5f);
   }
+}
+
+struct DopplerCase {
+  const char* Name;
+  float SourceSpeed;    // m/s towards the listener
+  float ListenerSpeed;  // m/s towards the source
+  float SpatialBlend;
+  float DopplerLevel;
+  float Pitch;  // expected playback rate at authored pitch 1
+};
+
+TEST_F(AudioSourceTest, MotionAlongTheLineShiftsThePitchWithinLimits) {
+  constexpr float C = SpeedOfSound;
+  const DopplerCase cases[] = {
+      {"source closing", 0.1f * C, 0, 1, 1, 1 / 0.9f},
+      {"source parting", -0.1f * C, 0, 1, 1, 1 / 1.1f},
+      {"listener closing", 0, 0.1f * C, 1, 1, 1.1f},
+      {"doubled level", 0.1f * C, 0, 1, 2, 1 / 0.8f},
+      {"half 3D", 0.1f * C, 0, 0.5f, 1, 1 + 0.5f * (1 / 0.9f - 1)},
+      {"2D has none", 0.1f * C, 0, 0, 1, 1},
+      {"turned off", 0.1f * C, 0, 1, 0, 1},
+      {"a runaway speed is held", 2000, 0, 1, 1, 2},
+  };
+  for (const DopplerCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Restart();
+    AudioListener& ears = AddListener("Ears", {0, 0, 0});
+    AudioSource& source = AddSource(MakeClip(10), {0, 0, 500});
+    source.Loop = true;
+    source.SpatialBlend = c.SpatialBlend;
+    source.DopplerLevel = c.DopplerLevel;
+    source.Play();
+    RunFrames(1);  // the first frame has no motion to go by
+    ASSERT_EQ(World().Voices().size(), 1u);
+    EXPECT_FLOAT_EQ(World().Voices()[0].Pitch, 1);
+    const float dt = RuntimeRef().GetTime().FixedDeltaTime;
+    for (int frame = 0; frame < 3; ++frame) {
+      source.GetTransform().SetPosition(source.GetTransform().Position() - glm::vec3(0, 0, c.SourceSpeed * dt));
+      ears.GetTransform().SetPosition(ears.GetTransform().Position() + glm::vec3(0, 0, c.ListenerSpeed * dt));
+      RunFrames(1);
+    }
+    ASSERT_EQ(World().Voices().size(), 1u);
+    EXPECT_NEAR(World().Voices()[0].Pitch, c.Pitch, 1e-4f);
+  }
+}
+
+TEST_F(AudioSourceTest, OverTheVoiceLimitTheQuietestAreVirtualAndKeepTheirClock) {
+  AddListener("Ears");
+  World().SetAudibleVoiceLimit(2);
+  std::vector<AudioSource*> sources;
+  for (float volume : {0.2f, 0.8f, 0.5f}) {
+    AudioSource* source = &AddSource(MakeClip(10));
+    source->Volume = volume;
+    source->Play();
+    sources.push_back(source);
+  }
+  const auto virtualOf = [this] {
+    std::vector<bool> flags;
+    for (const AudioVoice& v : World().Voices()) flags.push_back(v.Virtual);
+    return flags;
+  };
+  RunFrames(10);
+  EXPECT_EQ(virtualOf(), (std::vector<bool>{true, false, false}));
+  const std::uint64_t quietId = World().Voices()[0].Id;
+  sources[0]->Volume = 1;  // now the loudest: it comes back where its clock has got to
+  sources[2]->Volume = 0.1f;
+  RunFrames(1);
+  EXPECT_EQ(virtualOf(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(World().Voices()[0].Id, quietId);
+  EXPECT_FALSE(World().Voices()[0].Started);
+  EXPECT_NEAR(World().Voices()[0].Time, World().Voices()[1].Time, 1e-6f);
 }
 
 TEST_F(AudioSourceTest, OnlyTheFirstEnabledListenerCounts) {

@@ -128,7 +128,8 @@ void OpenAlAudio::State::Place(ALuint source, const Engine::AudioVoice& voice, c
   ALfloat position[3];
   ToAl(Engine::PanPosition(listener, voice.Position, voice.SpatialBlend), position);
   alSourcefv(source, AL_POSITION, position);
-  alSourcef(source, AL_GAIN, voice.Gain);
+  // OpenAL Soft ramps gain and pitch changes itself, so a virtual voice fades rather than clicks.
+  alSourcef(source, AL_GAIN, voice.Virtual ? 0.0f : voice.Gain);
   if (voice.Pitch > 0) alSourcef(source, AL_PITCH, voice.Pitch);  // 0 only ever comes paused
   alSourcei(source, AL_LOOPING, voice.Loop ? AL_TRUE : AL_FALSE);
 }

@@ -13,13 +13,34 @@
 namespace Engine {
 
 /// The waveform a clip without a File is made of.
-enum class AudioGenerator { None, Sine, Square, Saw, Noise, EngineHum, Shatter };
+enum class AudioGenerator { None, Sine, Square, Saw, Noise, EngineHum, Shatter, EngineLayer };
 
 template <>
 struct EnumTraits<AudioGenerator> {
   static constexpr EnumMember Members[] = {{"None", 0}, {"Sine", 1},  {"Square", 2},
                                            {"Saw", 3},  {"Noise", 4}, {"EngineHum", 5},
-                                           {"Shatter", 6}};
+                                           {"Shatter", 6}, {"EngineLayer", 7}};
+};
+
+/// How one layer of a four-stroke engine sounds at one engine speed: its cylinders fire
+/// Rpm × Cylinders ÷ 120 times a second, and that firing frequency is the layer's fundamental.
+/// Out-of-range fields are clamped when the clip loads (one error line naming the clip).
+struct EngineLayerShape {
+  int Cylinders = 4;  ///< 1..16
+  float Rpm = 3000;   ///< rev/min, 300..15000: the engine speed the layer is recorded at
+  /// Weights of the firing frequency's 1st, 2nd, ... harmonic (at most 16, each 0..1); empty
+  /// gives a plain sine at the firing frequency.
+  std::vector<float> Harmonics{1.0f, 0.45f, 0.3f, 0.18f, 0.1f};
+  /// 0..1: how unevenly the cylinders fire, heard as the lower orders of the engine cycle
+  /// (Rpm ÷ 120 and its multiples) that make an idle lumpy.
+  float Roughness = 0.2f;
+  float Noise = 0.1f;  ///< 0..1: combustion noise, in bursts with each firing
+  /// Hz, 20..5000: the exhaust's resonance, which lifts the partials near it.
+  float ResonanceFrequency = 400;
+  float ResonanceQ = 2;  ///< 0.3..20: how narrow that lift is
+  float ResonanceGain = 0.6f;  ///< 0..4: how much the resonance adds to the dry tone
+
+  void Reflect(FieldVisitor& visitor);
 };
 
 struct AudioClipLimits {
@@ -56,6 +77,9 @@ class AudioClip final : public Asset {
   /// s, 0..60: a generated clip fades by a factor e every Decay seconds (thumps, pops);
   /// 0 keeps a steady level, as loops need.
   float Decay = 0;
+  /// The engine layer of Generator EngineLayer (ignored by the others). Its Duration is
+  /// rounded to a whole number of engine cycles, so the loop is seamless.
+  EngineLayerShape Layer;
 
   void Reflect(FieldVisitor& visitor) override;
   /// Checks the fields (one error line naming the asset) and builds the samples.
@@ -91,5 +115,11 @@ class AudioClip final : public Asset {
 /// (the noise comes from a fixed seed). Generator None gives silence.
 void GenerateWaveform(std::vector<float>& out, AudioGenerator generator, std::size_t frames, int sampleRate,
                       float frequency, float volume, float decay);
+
+/// Fills `out` with one seamless loop of the engine layer `shape`, about `duration` s long (a
+/// whole number of engine cycles, at least one) at `sampleRate` Hz, peaking at `volume`. The
+/// fields are used as given, held to their ranges; the same arguments give the same samples.
+void GenerateEngineLayer(std::vector<float>& out, const EngineLayerShape& shape, float duration, int sampleRate,
+                         float volume);
 
 }  // namespace Engine

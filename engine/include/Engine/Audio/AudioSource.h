@@ -14,6 +14,8 @@ struct AudioSourceLimits {
   static constexpr float MaxPitch = 3;          ///< playback rate ceiling
   static constexpr float MinDistance = 0.01f;   ///< m
   static constexpr int MaxOneShots = 16;        ///< per source; a new one past this drops the oldest
+  static constexpr float MaxRolloff = 10;
+  static constexpr float MaxDopplerLevel = 5;
 };
 
 /// Plays its Clip, and one-shots over it, at its object's position.
@@ -37,6 +39,12 @@ class AudioSource final : public Component {
   float SpatialBlend = 0;   ///< 0 plain 2D (no distance, no direction) .. 1 fully 3D
   float MinDistance = 1;    ///< m, 0.01..: a 3D voice is at full volume this close
   float MaxDistance = 500;  ///< m, at least MinDistance: attenuation stops falling beyond this
+  /// 0..10: how fast a 3D voice fades past MinDistance; 1 is the natural inverse distance,
+  /// 0 does not fade.
+  float Rolloff = 1;
+  /// 0..5: scales the pitch shift from the source's and the listener's motion along the line
+  /// between them; 0 turns it off. The shift fades out with SpatialBlend, as 2D voices have no place.
+  float DopplerLevel = 1;
   bool PlayOnAwake = true;  ///< plays Clip each time the source becomes enabled
 
   void Reflect(FieldVisitor& visitor) override;
@@ -87,6 +95,8 @@ class AudioSource final : public Component {
   std::vector<AudioPlayback> _OneShots;
   PlayState _State = PlayState::Stopped;
   std::uint8_t _Reported = 0;  ///< ReportBit set: bad-value lines already logged
+  glm::vec3 _LastPosition{0};  ///< m, world, at the last presentation, for its velocity
+  bool _HasLastPosition = false;
 };
 
 }  // namespace Engine

@@ -25,7 +25,7 @@ struct AudioVoice {
   Handle<AudioClip> Clip;      ///< present for every published voice
   glm::vec3 Position{0};       ///< m, world
   float Gain = 0;              ///< 0..1, final: volume, mute, master volume and distance applied
-  float Pitch = 1;             ///< playback rate 0..3
+  float Pitch = 1;             ///< playback rate 0..3, the Doppler shift included
   float SpatialBlend = 0;      ///< 0 plain 2D .. 1 fully 3D, for panning (Gain has the distance)
   float Time = 0;              ///< s, the core's position in the clip
   bool Loop = false;
@@ -36,6 +36,9 @@ struct AudioVoice {
   /// It reached its end in its first frame (a clip shorter than the frame): the backend plays
   /// it out once; it is listed as stopped next frame.
   bool Ended = false;
+  /// Over the audio world's voice limit and among the quietest: its clock runs on but it is not
+  /// heard; a backend fades it out and, when it is audible again, fades it in at Time.
+  bool Virtual = false;
 };
 
 /// The clock of one voice, kept by its owner (a source for its clip and one-shots, the audio
@@ -58,8 +61,21 @@ struct AudioVoiceStop {
 };
 
 /// Gain factor of a 3D voice at `distance` m: 1 up to `minDistance`, then minDistance ÷
-/// distance, held at its value at `maxDistance` beyond. Non-finite or negative distances count as 0.
-float DistanceAttenuation(float distance, float minDistance, float maxDistance);
+/// (minDistance + rolloff × (distance − minDistance)), held at its value at `maxDistance`
+/// beyond; rolloff 1 is minDistance ÷ distance. Non-finite or negative distances count as 0,
+/// a non-finite or negative rolloff as 0.
+float DistanceAttenuation(float distance, float minDistance, float maxDistance, float rolloff = 1);
+
+/// The speed of sound, m/s, that Doppler shifts are worked out with.
+inline constexpr float SpeedOfSound = 343;
+
+/// Playback-rate factor of a voice at `sourcePosition` moving at `sourceVelocity` (m/s) heard by
+/// a listener at `listenerPosition` moving at `listenerVelocity`: above 1 while they close in,
+/// below 1 while they part, 1 when `dopplerLevel` is 0. Each speed along the line between them
+/// is scaled by `dopplerLevel` and held within half the speed of sound, and the factor within
+/// 0.5..2, so a teleport or a runaway body cannot make a squeal. Non-finite input gives 1.
+float DopplerFactor(const glm::vec3& sourcePosition, const glm::vec3& sourceVelocity, const glm::vec3& listenerPosition,
+                    const glm::vec3& listenerVelocity, float dopplerLevel);
 
 /// Where a backend that pans by direction alone (distance already in the gain) puts a voice:
 /// one metre from the listener, turned from straight ahead (`spatialBlend` 0) to the voice's

@@ -25,6 +25,7 @@ class AudioSource;
 class AudioWorld final : public System {
  public:
   static constexpr int MaxPointVoices = 64;  ///< one-shots at a point; a new one past this drops the oldest
+  static constexpr int DefaultAudibleVoices = 32;
 
   explicit AudioWorld(Runtime& runtime);
   ~AudioWorld() override;
@@ -44,6 +45,11 @@ class AudioWorld final : public System {
   void SetMasterVolume(float volume);
   float MasterVolume() const { return _MasterVolume; }
 
+  /// At most this many voices (1..256; out of range is clamped) are heard at once: past it the
+  /// quietest by final gain are published Virtual (ties keep the earlier voice audible).
+  void SetAudibleVoiceLimit(int voices);
+  int AudibleVoiceLimit() const { return _AudibleVoiceLimit; }
+
   /// The listener that counts: the first enabled one; nullptr when none is.
   AudioListener* ActiveListener() const { return _Listeners.empty() ? nullptr : _Listeners.front(); }
   std::span<AudioSource* const> Sources() const { return _Sources; }
@@ -51,6 +57,8 @@ class AudioWorld final : public System {
 
   /// The listener's pose at the last presentation.
   const AudioListenerPose& Listener() const { return _Pose; }
+  /// m/s, the listener's motion over the last presentation's frame; 0 when it did not exist before.
+  const glm::vec3& ListenerVelocity() const { return _ListenerVelocity; }
   /// Voices sounding after the last presentation, sources in registration order first.
   std::span<const AudioVoice> Voices() const { return _Voices; }
   /// Voices of the presentation before the last one that are gone now.
@@ -75,13 +83,19 @@ class AudioWorld final : public System {
     float SpatialBlend = 0;
     float MinDistance = 1;
     float MaxDistance = 500;
+    float Rolloff = 1;
+    float DopplerLevel = 0;
     bool Loop = false;
     bool Halted = false;  ///< the position holds
   };
 
-  void UpdateListener();
+  void UpdateListener(double dt);
   /// The source's fields for this frame; a non-finite one becomes its default (one error line per source).
   VoiceLook LookOf(AudioSource& source, bool timeStopped) const;
+  /// Shifts the look's pitch by the source's motion since the last presentation and records where it is now.
+  void ApplyDoppler(AudioSource& source, VoiceLook& look, double dt);
+  /// Marks the quietest voices past the audible limit Virtual.
+  void LimitVoices();
   void AdvanceSource(AudioSource& source, double dt, bool timeStopped);
   void AdvancePointVoices(double dt, bool timeStopped);
   /// Advances `playback` by dt × pitch and publishes it (a voice that ran out is still
@@ -100,6 +114,10 @@ class AudioWorld final : public System {
   std::vector<AudioVoiceStop> _Current;    // this presentation's, swapped with _Published to keep both buffers
   std::vector<std::uint64_t> _ReachedEnd;  // voices that ran out in this presentation
   AudioListenerPose _Pose;
+  glm::vec3 _ListenerVelocity{0};
+  std::vector<std::size_t> _ByLoudness;  // scratch of LimitVoices
+  int _AudibleVoiceLimit = DefaultAudibleVoices;
+  bool _HadListenerPose = false;
   float _MasterVolume = 1;
   std::uint64_t _NextVoiceId = 1;
   bool _ReportedListeners = false;

@@ -12,8 +12,9 @@ namespace EngineBackends {
 /// frame: one OpenAL source per voice (made when the voice starts, deleted when it stops, or
 /// left to play out what it buffered when it ran to its end), one buffer per clip uploaded on
 /// first use, gain, pitch, looping and pan position updated every frame, and the listener's
-/// pose. Distance attenuation is already in each voice's gain, so OpenAL's own distance model
-/// and Doppler shift are off and positions only pan. Stereo clips play unpanned.
+/// pose. Distance attenuation is already in each voice's gain and the Doppler shift in its pitch,
+/// so OpenAL's own distance model and Doppler shift are off and positions only pan. A virtual
+/// voice plays on at gain 0. Stereo clips play unpanned.
 ///
 /// Add it to the runtime (AddSystem) only when Open() succeeded: its Present must run after the
 /// audio world's, which AddSystem's order gives. Remove it from the runtime before destroying
