@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Rigidbody.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/TrailRenderer.h"
@@ -223,6 +224,39 @@ TEST_F(VehicleVFXTest, ACrashIntoAWallPlaysAtMostOneEffectPerTenthOfASecond) {
   });
   ASSERT_GE(effects.size(), 2u) << "the crash and the scraping after it";
   for (std::size_t i = 1; i < effects.size(); ++i) EXPECT_GE(effects[i] - effects[i - 1], 0.1f - 1e-4f) << i;
+}
+
+TEST_F(VehicleVFXTest, AContactThatPersistsReplaysTheEffectOnlyWhileScraping) {
+  CarController& car = SpawnCar("hatchback");
+  Watch(car);
+  CarVFX& vfx = AddEffects(car);
+  vfx.DefaultCollisionParticles = &AddParticles("Sparks");
+  Engine::SceneObject& crate = GetScene().CreateObject("Crate");
+  crate.GetTransform().SetPosition({20, 1, 0});
+  crate.AddComponent<Engine::BoxCollider>();
+  Engine::Rigidbody& crateBody = *crate.AddComponent<Engine::Rigidbody>();
+  crateBody.UseGravity = false;
+  RunSeconds(0.5f);
+  const auto staysPlayed = [&](bool againstCrate, int steps) {
+    int played = 0;
+    for (int i = 0; i < steps; ++i) {
+      const float before = vfx.LastCollisionTime();
+      Engine::Collision touch = Hit({0, 0, -1});
+      if (againstCrate) {
+        crateBody.SetVelocity(car.RB()->Velocity());  // riding along with the car
+        touch.OtherRigidbody = &crateBody;
+      }
+      car.CollisionStayAction.Invoke(car, touch);
+      played += vfx.LastCollisionTime() != before ? 1 : 0;
+      RunFrames(1);
+    }
+    return played;
+  };
+  EXPECT_EQ(staysPlayed(false, 20), 0) << "a car at rest against a wall";
+  ThrottleTo(car, 7.2f, 5);  // 2 m/s
+  ASSERT_GT(car.CurrentSpeed(), 1);
+  EXPECT_EQ(staysPlayed(false, 20), 4) << "0.4 s of scraping a static wall, one effect per 0.1 s";
+  EXPECT_EQ(staysPlayed(true, 20), 0) << "a body moving with the car";
 }
 
 TEST_F(VehicleVFXTest, TheEngineDamageStagesShowByTheEngineHealth) {
