@@ -286,6 +286,49 @@ TEST_F(VehicleVFXTest, TheEngineDamageStagesShowByTheEngineHealth) {
   }
 }
 
+TEST_F(VehicleVFXTest, ExhaustBoostAndBackfireFromTheContentTemplatesFollowTheEngine) {
+  CarController& car = SpawnCar("sports");  // the car with boost
+  Watch(car);
+  const auto effect = [&](const char* name) {
+    auto* tpl = RuntimeRef().Assets().Load<Engine::Template>(std::string("templates/effects/") + name);
+    EXPECT_NE(tpl, nullptr) << name;
+    Engine::SceneObject* clone = GetScene().Instantiate(*tpl->Root(), &car.GetTransform());
+    return clone->GetComponent<Engine::ParticleSystem>();
+  };
+  Engine::SceneObject& holder = GetScene().CreateObject("Effects", &car.GetTransform());
+  holder.SetActive(false);
+  CarVFX& vfx = *holder.AddComponent<CarVFX>();
+  auto* skid = RuntimeRef().Assets().Load<Engine::Template>("templates/effects/skid_trail");
+  ASSERT_NE(skid, nullptr);
+  vfx.TrailRef = GetScene().Instantiate(*skid->Root())->GetComponent<Engine::TrailRenderer>();
+  Engine::ParticleSystem* exhaust = effect("exhaust");
+  Engine::ParticleSystem* boost = effect("boost_flame");
+  Engine::ParticleSystem* backfire = effect("backfire_flash");
+  vfx.ExhaustParticles = {exhaust};
+  vfx.BoostParticles = {boost};
+  vfx.BackFireParticles = {backfire};
+  holder.SetActive(true);
+  ASSERT_FALSE(vfx.TrailRef->GetSceneObject().ActiveSelf()) << "the trail template is only cloned";
+
+  RunSeconds(0.5f);
+  ASSERT_LT(car.EngineLoad(), 0.1f);
+  EXPECT_EQ(exhaust->ParticleCount(), 0u) << "an idling engine";
+  Driver().Set(1, 0);
+  Driver().BoostHeld = true;
+  std::size_t loaded = 0;
+  for (int frame = 0; frame < 20; ++frame) {  // 0.4 s: no puff lives shorter
+    RunFrames(1);
+    loaded += car.EngineLoad() >= 0.1f ? 1 : 0;
+  }
+  ASSERT_GT(loaded, 0u);
+  ASSERT_TRUE(car.InBoost());
+  EXPECT_EQ(exhaust->ParticleCount(), loaded) << "one puff a frame under load";
+  EXPECT_GE(boost->ParticleCount(), 1u);
+  car.BackFireAction.Invoke();
+  EXPECT_EQ(backfire->ParticleCount(), 1u);
+  EXPECT_FALSE(_Log.HasError(""));
+}
+
 TEST_F(VehicleVFXTest, WithoutAVehicleOfItsKindAboveItLogsAndSwitchesOff) {
   AddGroundDetection();
   AddFloor();
