@@ -12,6 +12,8 @@
 #include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
 #include "damage/VehicleDamageController.h"
+#include "effects/CarVFX.h"
+#include "effects/VehicleVFX.h"
 #include "level/DetachChildOnEnable.h"
 #include "level/MoveRB.h"
 #include "level/RagdolYaratCs.h"
@@ -46,6 +48,8 @@ void RegisterGameTypes() {
   registry.RegisterComponent<GlassDO>("GlassDO");
   registry.RegisterComponent<MoveableDO>("MoveableDO");
   registry.RegisterComponent<VehicleDamageController>("VehicleDamageController");
+  registry.RegisterComponent<CarVFX>("CarVFX");
+  registry.RegisterComponent<VehicleVFX>("VehicleVFX");
   registry.RegisterComponent<VehicleController>("VehicleController", StepPhases::VehicleBody);
   registry.RegisterComponent<SetCOMRB>("SetCOMRB");
   registry.RegisterComponent<AerodynamicForce>("AerodynamicForce");

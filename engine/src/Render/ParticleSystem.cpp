@@ -18,13 +18,7 @@ namespace {
 
 constexpr std::int32_t PoolLimit = 100000;
 
-void ClampColor(glm::vec4& color, const char* name, std::string& issues) {
-  static constexpr const char* Channels[] = {".r", ".g", ".b", ".a"};
-  for (int i = 0; i < 4; ++i) {
-    const std::string field = std::string(name) + Channels[i];
-    color[i] = RenderChecks::Clamped(color[i], 0.0f, 1.0f, field.c_str(), issues);
-  }
-}
+using RenderColorChecks::ClampColor;
 
 bool GoodParams(const ParticleEmitParams& p) {
   const auto nonNegative = [](const std::optional<float>& v) { return !v || (IsFinite(*v) && *v >= 0); };

@@ -9,6 +9,7 @@
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/TextMesh.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Render/TrailRenderer.h"
 
 namespace Engine {
 
@@ -30,6 +31,7 @@ void RegisterRenderTypes() {
   registry.RegisterComponent<Light>("Light");
   registry.RegisterComponent<ParticleSystem>("ParticleSystem");
   registry.RegisterComponent<TextMesh>("TextMesh");
+  registry.RegisterComponent<TrailRenderer>("TrailRenderer");
 }
 
 }  // namespace Engine

@@ -84,13 +84,14 @@ void RenderWorld::SubmitBillboard(const glm::vec3& position, float size, const g
   _Billboards.Pending.push_back({position, size, color, material});
 }
 
-void RenderWorld::SubmitRibbon(const RibbonRing& ring, Material* material, float tileLength) {
+void RenderWorld::SubmitRibbon(const RibbonRing& ring, Material* material, float tileLength,
+                               const glm::vec3& normal) {
   std::vector<RibbonPoint>& pool = _Ribbons.Items.Pending;
   const std::size_t first = pool.size();
   for (const std::span<const RibbonPoint> run : {ring.FirstRun(), ring.SecondRun()}) {
     pool.insert(pool.end(), run.begin(), run.end());
   }
-  EndRibbon(first, material, tileLength, ring.DroppedLength());
+  EndRibbon(first, material, tileLength, ring.DroppedLength(), normal);
 }
 
 void RenderWorld::SubmitRibbon(std::span<const RibbonPoint> points, Material* material, float tileLength,
@@ -113,10 +114,11 @@ void RenderWorld::SubmitRibbon(std::span<const glm::vec3> points, std::span<cons
   EndRibbon(first, nullptr, 0, 0);
 }
 
-void RenderWorld::EndRibbon(std::size_t first, Material* material, float tileLength, float tileStart) {
+void RenderWorld::EndRibbon(std::size_t first, Material* material, float tileLength, float tileStart,
+                            const glm::vec3& normal) {
   std::vector<RibbonPoint>& pool = _Ribbons.Items.Pending;
   const std::span<const RibbonPoint> added = std::span<const RibbonPoint>(pool).subspan(first);
-  const bool good = IsFinite(tileLength) && tileLength >= 0 && IsFinite(tileStart) &&
+  const bool good = IsFinite(tileLength) && tileLength >= 0 && IsFinite(tileStart) && IsFinite(normal) &&
                     std::all_of(added.begin(), added.end(), GoodPoint);
   const std::size_t count = added.size();
   if (!good || count < 2) {
@@ -124,7 +126,7 @@ void RenderWorld::EndRibbon(std::size_t first, Material* material, float tileLen
     if (!good) ++_DroppedDraws;
     return;
   }
-  _Ribbons.Draws.Pending.push_back({{}, material, tileLength, tileStart});
+  _Ribbons.Draws.Pending.push_back({{}, material, tileLength, tileStart, normal});
   _Ribbons.Runs.Pending.push_back({first, count});
 }
 

@@ -28,11 +28,14 @@ GLuint FontTexture() {
   return static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID));
 }
 
-// Half-width offset of a ribbon's point across the strip and across the view, so it faces the camera.
-glm::vec3 SideOf(std::span<const Engine::RibbonPoint> points, std::size_t i, const FrameView& view) {
+// Half-width offset of a ribbon's point across the strip: across its normal when it has one (a
+// mark lying on the ground), else across the view, so it faces the camera.
+glm::vec3 SideOf(std::span<const Engine::RibbonPoint> points, std::size_t i, const glm::vec3& normal,
+                 const FrameView& view) {
   const std::size_t n = points.size();
   const glm::vec3 along = points[std::min(i + 1, n - 1)].Position - points[i == 0 ? 0 : i - 1].Position;
-  const glm::vec3 side = glm::cross(along, points[i].Position - view.CameraPosition);
+  const bool flat = glm::dot(normal, normal) > 0;
+  const glm::vec3 side = glm::cross(along, flat ? normal : points[i].Position - view.CameraPosition);
   const float length = glm::length(side);
   return (length > 1e-6f ? side / length : view.CameraRight) * (points[i].Width * 0.5f);
 }
@@ -127,10 +130,10 @@ void EffectsPass::AddRibbon(const Engine::RibbonDraw& ribbon, const FrameView& v
   const float scale = ribbon.TileLength > 0 ? 1 / ribbon.TileLength : (total > 0 ? 1 / total : 0);
   const float start = ribbon.TileLength > 0 ? ribbon.TileStart * scale : 0;
   const std::size_t first = _Built.size();
-  glm::vec3 side = SideOf(points, 0, view);
+  glm::vec3 side = SideOf(points, 0, ribbon.Normal, view);
   float v = start;
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    const glm::vec3 nextSide = SideOf(points, i + 1, view);
+    const glm::vec3 nextSide = SideOf(points, i + 1, ribbon.Normal, view);
     const float nextV = v + glm::distance(points[i].Position, points[i + 1].Position) * scale;
     const glm::vec3 corners[4] = {points[i].Position - side, points[i].Position + side,
                                   points[i + 1].Position + nextSide, points[i + 1].Position - nextSide};

@@ -56,6 +56,8 @@ struct RibbonDraw {
   Handle<Engine::Material> Material;
   float TileLength = 0;  ///< m of strip per repeat of the texture; 0: stretched once over the whole strip
   float TileStart = 0;   ///< m along the strip at its first point, so a trail's texture stays put as its tail drops
+  /// World direction the strip's face points to (a mark lying on the ground); zero: it faces the camera.
+  glm::vec3 Normal{0};
 };
 
 /// A line of text in the world (3D text), drawn unlit.
@@ -101,8 +103,10 @@ class RenderWorld final : public System {
   // Submitting allocates nothing once the lists have grown to a frame's worth.
   void SubmitBillboard(const glm::vec3& position, float size, const glm::vec4& color,
                        Material* material = nullptr);
-  /// A trail's ring, oldest point first, with its DroppedLength as the tile start.
-  void SubmitRibbon(const RibbonRing& ring, Material* material = nullptr, float tileLength = 0);
+  /// A trail's ring, oldest point first, with its DroppedLength as the tile start; a non-zero
+  /// `normal` lays the strip flat across it instead of turning it to the camera.
+  void SubmitRibbon(const RibbonRing& ring, Material* material = nullptr, float tileLength = 0,
+                    const glm::vec3& normal = glm::vec3(0));
   void SubmitRibbon(std::span<const RibbonPoint> points, Material* material = nullptr, float tileLength = 0,
                     float tileStart = 0);
   /// The same as parallel lists, in the default look.
@@ -164,7 +168,8 @@ class RenderWorld final : public System {
   using RibbonList = PooledList<RibbonDraw, RibbonPoint, &RibbonDraw::Points>;
   void PresentDraws();
   /// The ribbon of the points added to the pool since `first`, or a drop when any is bad.
-  void EndRibbon(std::size_t first, Material* material, float tileLength, float tileStart);
+  void EndRibbon(std::size_t first, Material* material, float tileLength, float tileStart,
+                 const glm::vec3& normal = glm::vec3(0));
   DrawList<BillboardDraw> _Billboards;
   RibbonList _Ribbons;
   DrawList<TextDraw> _Texts;
