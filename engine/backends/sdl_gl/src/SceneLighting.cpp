@@ -20,6 +20,7 @@ void Atmosphere::Apply(GlProgram& program) const {
   program.Set("uSkyHorizon", SkyHorizon);
   program.Set("uSkyGround", SkyGround);
   program.Set("uFogDensity", FogDensity);
+  program.Set("uAmbientScale", AmbientScale);
 }
 
 void LocalLights::Apply(GlProgram& program) const {
@@ -35,6 +36,10 @@ void ApplySun(std::span<Engine::Light* const> lights, Atmosphere& atmosphere) {
     const glm::vec3 forward = light->GetTransform().Forward();
     if (glm::dot(forward, forward) > 0) atmosphere.SunDirection = -glm::normalize(forward);
     atmosphere.SunColor = light->Color * light->Intensity;
+    atmosphere.SkyZenith = light->SkyZenith;
+    atmosphere.SkyHorizon = light->SkyHorizon;
+    atmosphere.SkyGround = light->SkyGround;
+    atmosphere.AmbientScale = light->AmbientIntensity;
     return;
   }
 }

@@ -25,7 +25,8 @@ struct LocalLights {
   void Apply(GlProgram& program) const;
 };
 
-/// The sun's direction and colour from the first directional light, the default sun without one.
+/// The sun's direction and colour, the sky and its ambient from the first directional light; the
+/// default day without one.
 void ApplySun(std::span<Engine::Light* const> lights, Atmosphere& atmosphere);
 /// Up to LocalLights::Max point and spot lights, those that reach nearest the camera first.
 LocalLights PickLocalLights(std::span<Engine::Light* const> lights, const glm::vec3& cameraPosition);

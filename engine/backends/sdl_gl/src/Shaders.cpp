@@ -79,6 +79,7 @@ uniform int uShadowsOn;
 uniform float uShadowTexel;        // 1 / shadow map size
 uniform float uShadowNormalOffset; // m
 uniform int uLightCount;
+uniform float uAmbientScale;  // the sky's light on shaded surfaces: 1 by day, low at night
 uniform vec4 uLightPositionRange[8];  // world position, range in m
 uniform vec4 uLightColorCone[8];      // colour times intensity, cos of the half cone (-2: point light)
 uniform vec4 uLightDirection[8];      // direction it shines, cos where the cone is at full strength
@@ -147,7 +148,7 @@ void main() {
   vec3 diffuse = base * (1.0 - uMetallic);
   vec3 specular = mix(vec3(0.04), base, uMetallic);
   float shininess = exp2(2.0 + 7.0 * uSmoothness);
-  vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.4 + uSkyHorizon * 0.08;
+  vec3 ambient = (mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.4 + uSkyHorizon * 0.08) * uAmbientScale;
   vec3 color = diffuse * ambient;
   color += Shade(uSunDirection, n, v, diffuse, specular, shininess) * uSunColor * SunShadow(n);
   for (int i = 0; i < uLightCount; ++i) color += LocalLight(i, n, v, diffuse, specular, shininess);
