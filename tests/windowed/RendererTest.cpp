@@ -157,3 +157,38 @@ TEST_F(RendererTest, TheNightPresetDarkensTheSkyAndTheSunlitGround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererTest, TheNearestSpotLightCastsShadowsFromWhatItShinesOn) {
+  for (const bool casts : {true, false}) {
+    SCOPED_TRACE(casts ? "a casting plate" : "a plate that casts nothing");
+    _Runtime->GetScene().DestroyNonPersistent();
+    AddCamera({0, 4, 0}, {25, 0, 0});
+    SceneObject& sun = _Runtime->GetScene().CreateObject("Sun");
+    auto* sunLight = sun.AddComponent<Light>();
+    sunLight->Type = LightType::Directional;
+    sunLight->Intensity = 0;  // only the lamp lights the ground
+    SceneObject& lamp = _Runtime->GetScene().CreateObject("Lamp");
+    lamp.GetTransform().SetPosition({0, 4, 8});
+    lamp.GetTransform().SetEulerAngles({90, 0, 0});
+    auto* light = lamp.AddComponent<Light>();
+    light->Type = LightType::Spot;
+    light->Range = 8;
+    light->SpotAngle = 60;
+    light->Intensity = 3;
+    AddBox({0, 1.5f, 8}, {0.8f, 0.1f, 0.8f}, AddMaterial({0.5f, 0.5f, 0.5f, 1})).CastShadows = casts;
+    AddBox({0, -0.5f, 8}, {30, 1, 30}, AddMaterial({0.5f, 0.5f, 0.5f, 1}));
+    const Image image = Render();
+    ASSERT_GT(image.Width, 0);
+    const float under = Luminance(ColourAt(image, {0, 0, 8}));
+    const float beside = Luminance(ColourAt(image, {1.2f, 0, 8}));
+    if (casts) {
+      EXPECT_LT(under + 30, beside);
+    } else {
+      EXPECT_GE(under, beside);
+    }
+  }
+}
+
+}  // namespace

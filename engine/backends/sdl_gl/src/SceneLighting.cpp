@@ -25,6 +25,7 @@ void Atmosphere::Apply(GlProgram& program) const {
 
 void LocalLights::Apply(GlProgram& program) const {
   program.Set("uLightCount", Count);
+  program.Set("uShadowedSpot", ShadowedSpot);
   program.Set("uLightPositionRange", std::span<const glm::vec4>(PositionRange.data(), static_cast<std::size_t>(Count)));
   program.Set("uLightColorCone", std::span<const glm::vec4>(ColorCone.data(), static_cast<std::size_t>(Count)));
   program.Set("uLightDirection", std::span<const glm::vec4>(Direction.data(), static_cast<std::size_t>(Count)));
@@ -67,6 +68,7 @@ LocalLights PickLocalLights(std::span<Engine::Light* const> lights, const glm::v
     picked.PositionRange[i] = glm::vec4(candidates[i].Position, light.Range);
     picked.ColorCone[i] = glm::vec4(light.Color * light.Intensity, spot ? std::cos(halfCone) : -2.0f);
     picked.Direction[i] = glm::vec4(light.GetTransform().Forward(), std::cos(halfCone * 0.75f));
+    if (spot && picked.ShadowedSpot < 0) picked.ShadowedSpot = static_cast<int>(i);
   }
   picked.Count = static_cast<int>(keep);
   return picked;

@@ -21,6 +21,7 @@ struct LocalLights {
   std::array<glm::vec4, Max> PositionRange{};  ///< world position, range (m)
   std::array<glm::vec4, Max> ColorCone{};      ///< colour times intensity, cos of half cone (-2: point)
   std::array<glm::vec4, Max> Direction{};      ///< direction it shines, cos of the full-strength cone
+  int ShadowedSpot = -1;  ///< the nearest spot light, which casts shadows; -1 without one
 
   void Apply(GlProgram& program) const;
 };
