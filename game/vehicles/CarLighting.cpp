@@ -37,8 +37,6 @@ void CarLighting::OnStart() {
   }
 }
 
-void CarLighting::OnDestroy() { SetCar(nullptr); }
-
 CarController* CarLighting::Car() const { return _Car.Get(); }
 
 void CarLighting::SetCar(CarController* car) {

@@ -35,7 +35,6 @@ class CarLighting : public Engine::Component {
   /// Collects the lamps below, binds the car on the same object and prepares soft lamps.
   void OnStart() override;
   void OnUpdate() override;
-  void OnDestroy() override;
 
   /// Toggles the main lights; nothing at all without main lamps.
   void SwitchMainLights();

@@ -96,22 +96,32 @@ TEST_F(CarLightingTest, SelectingSignalsSwitchesTheRightSidesAndReportsThem) {
 }
 
 TEST_F(CarLightingTest, ABrokenLampStaysDarkThroughEverySwitch) {
-  Torvan::CarLighting& lighting = MakeVehicle();
-  Torvan::LightObject& lamp = AddLamp(lighting, {.Type = CarLightType::TurnLeft});
-  Activate(lighting);
-  lighting.TurnsEnable(TurnsStates::Left);
-  ASSERT_TRUE(Lit(lamp));
+  for (const bool soft : {false, true}) {
+    Restart();
+    Torvan::CarLighting& lighting = MakeVehicle();
+    Torvan::LightObject& lamp = AddLamp(lighting, {.Type = CarLightType::TurnLeft, .Soft = soft});
+    Activate(lighting);
+    lighting.TurnsEnable(TurnsStates::Left);
+    RunFrames(10);
+    ASSERT_TRUE(Lit(lamp)) << soft;
 
-  lamp.Kill();
+    lamp.Kill();
 
-  EXPECT_TRUE(lamp.LightIsOn()) << "breaking leaves the state as it was";
-  EXPECT_FALSE(lamp.LightGO->GetSceneObject().ActiveSelf());
-  lamp.Switch(true, false);
-  EXPECT_FALSE(lamp.LightIsOn()) << "a later switch turns a dead lamp off";
-  for (int blink = 0; blink < 4; ++blink) {
-    RunSeconds(0.5f);
-    EXPECT_FALSE(Lit(lamp)) << blink;
-    EXPECT_EQ(lamp.Renderer()->DrawnMaterial(0), Asset("materials/lamp_broken")) << blink;
+    EXPECT_TRUE(lamp.LightIsOn()) << soft << ": breaking leaves the state as it was";
+    EXPECT_FALSE(lamp.LightGO->GetSceneObject().ActiveSelf()) << soft;
+    lamp.Switch(true, false);
+    EXPECT_FALSE(lamp.LightIsOn()) << soft << ": a later switch turns a dead lamp off";
+    if (soft) {
+      EXPECT_EQ(lamp.MaterialBlock(), glm::vec4(1, 1, 1, 1)) << "and fades its glow out";
+    }
+    for (int blink = 0; blink < 4; ++blink) {
+      RunSeconds(0.5f);
+      EXPECT_FALSE(Lit(lamp)) << soft << " " << blink;
+      EXPECT_EQ(lamp.Renderer()->DrawnMaterial(0), Asset("materials/lamp_broken")) << soft << " " << blink;
+    }
+    if (soft) {
+      EXPECT_EQ(lamp.MaterialBlock(), glm::vec4(0, 0, 0, 1));
+    }
   }
 }
 
