@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Data/Asset.h"
 #include "LightingFixture.h"
 
 using Torvan::CarLightType;
@@ -195,6 +196,37 @@ TEST_F(CarLightingTest, SoftLampsJumpAtStartAndFadeFromTheirEnds) {
   EXPECT_FALSE(lamp.SoftSwitchCoroutine());
   ASSERT_TRUE(lamp.Renderer()->EmissionOverride().has_value());
   EXPECT_EQ(*lamp.Renderer()->EmissionOverride(), glm::vec4(0, 0, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarLightingTest, EachCloneOfAnAuthoredCarSwitchesOnlyItsOwnLamps) {
+  WriteContent("templates/lit_car", R"({"type": "Template", "root": {"name": "LitCar",
+    "components": [{"type": "CarLighting", "TurnsSwitchHalfRepeatTime": 0.25}],
+    "children": [
+      {"name": "Head", "components": [{"type": "LightObject", "CarLightType": "Main", "LightGO": "/LitCar/Head/Beam"}],
+       "children": [{"name": "Beam", "components": [{"type": "Light", "Type": "Spot"}]}]},
+      {"name": "Left", "components": [{"type": "LightObject", "CarLightType": "TurnLeft"}]}]}})");
+  Restart();
+  auto* tpl = RuntimeRef().Assets().Load<Engine::Template>("templates/lit_car");
+  ASSERT_NE(tpl, nullptr);
+  Engine::SceneObject* first = GetScene().Instantiate(*tpl->Root(), {0, 0, 0}, {1, 0, 0, 0});
+  Engine::SceneObject* second = GetScene().Instantiate(*tpl->Root(), {5, 0, 0}, {1, 0, 0, 0});
+  RunFrames(1);
+  auto* lighting = first->GetComponent<Torvan::CarLighting>();
+  auto* other = second->GetComponent<Torvan::CarLighting>();
+  ASSERT_EQ(lighting->MainLights.size(), 1u);
+  EXPECT_FLOAT_EQ(other->TurnsSwitchHalfRepeatTime, 0.25f);
+  EXPECT_FALSE(lighting->MainLights[0]->LightGO->GetSceneObject().ActiveSelf()) << "dark until switched";
+
+  lighting->SwitchMainLights();
+
+  EXPECT_TRUE(Lit(*lighting->MainLights[0].Get()));
+  EXPECT_FALSE(Lit(*other->MainLights[0].Get()));
+  EXPECT_NE(other->MainLights[0]->LightGO.Get(), lighting->MainLights[0]->LightGO.Get());
+  EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
 }
 
 }  // namespace
