@@ -24,8 +24,10 @@
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
 #include "vehicles/CarController.h"
+#include "vehicles/CarLighting.h"
 #include "vehicles/CarSFX.h"
 #include "vehicles/GroundDetection.h"
+#include "vehicles/LightObject.h"
 #include "vehicles/ObjectGroundEntity.h"
 #include "vehicles/SetCOMRB.h"
 #include "vehicles/TerrainGroundEntity.h"
@@ -46,6 +48,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<DamageableObject>("DamageableObject");
   registry.RegisterComponent<DetachableObject>("DetachableObject");
   registry.RegisterComponent<GlassDO>("GlassDO");
+  registry.RegisterComponent<LightObject>("LightObject");
   registry.RegisterComponent<MoveableDO>("MoveableDO");
   registry.RegisterComponent<VehicleDamageController>("VehicleDamageController");
   registry.RegisterComponent<CarVFX>("CarVFX");
@@ -55,6 +58,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<AerodynamicForce>("AerodynamicForce");
   registry.RegisterComponent<Wheel>("Wheel", StepPhases::Wheels);
   registry.RegisterComponent<CarController>("CarController", StepPhases::CarControl);
+  registry.RegisterComponent<CarLighting>("CarLighting");
   registry.RegisterComponent<GroundDetection>("GroundDetection");
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");
   registry.RegisterComponent<TerrainGroundEntity>("TerrainGroundEntity");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Engine/Input/Input.h"
 #include "Engine/Runtime.h"
@@ -11,6 +12,7 @@
 #include "player/GameController.h"
 #include "player/MobileUI.h"
 #include "vehicles/CarController.h"
+#include "vehicles/CarLighting.h"
 
 namespace Torvan {
 
@@ -25,10 +27,7 @@ void UserInput::OnCreate() {
   _Inputs.emplace_back(this);
 }
 
-void UserInput::OnStart() {
-  // The lights and turn-signal buttons join here once the car has lights.
-  WirePanelButtons();
-}
+void UserInput::OnStart() { WirePanelButtons(); }
 
 void UserInput::OnDestroy() {
   std::erase_if(_Inputs, [this](const auto& input) { return !input || input.Get() == this; });
@@ -40,6 +39,7 @@ void UserInput::WirePanelButtons() {
   MobileUI* panel = MobileUI::Instance();
   if (!panel || !Car()) return;
   _WiredPanel = panel;
+  WireLightButtons(*panel);
   if (panel->ResetCarButton) {
     _ResetCarListener = panel->ResetCarButton->OnClick.Add(*this, [this] {
       if (Vehicle()) Vehicle()->ResetVehicle();
@@ -57,6 +57,10 @@ void UserInput::UnwirePanelButtons() {
   if (!panel) return;
   if (panel->ResetCarButton) panel->ResetCarButton->OnClick.Remove(_ResetCarListener);
   if (panel->TrailerButton) panel->TrailerButton->OnClick.Remove(_TrailerListener);
+  for (LightButton& button : LightButtons(*panel)) {
+    if (button.Button && button.Listener) button.Button->OnClick.Remove(button.Listener);
+    button.Listener = 0;
+  }
   _WiredPanel = nullptr;
 }
 
@@ -72,6 +76,7 @@ UserInput::TouchButtons UserInput::ReadTouchButtons() const {
 bool UserInput::Initialize(VehicleController* car) {
   InitializePlayer::Initialize(car);
   if (!Car()) return IsInitialized();
+  _CarLighting = Car()->GetComponent<CarLighting>();
   // A car driven by a positioning AI driver keeps it once that driver exists; any other driver
   // is replaced by the player.
   Car()->SetCarControl(this);
@@ -92,7 +97,7 @@ void UserInput::OnUpdate() {
   const TouchButtons touch = ReadTouchButtons();
   SampleDriving(touch);
   if (Car()) SampleCarCommands(touch);
-  // The lights and turn-signal buttons join here once the car has lights.
+  if (_CarLighting) SampleLightCommands();
 }
 
 void UserInput::SmoothSteering(float dt) {
@@ -168,6 +173,40 @@ void UserInput::SampleCarCommands(const TouchButtons& touch) {
   if (input.GetButtonDown("ChangeView")) ActionExtentions::SafeInvoke(OnChangeViewAction);
   _HandBrake = input.GetButton("HandBrake") || touch.HandBrake;
   _Boost = input.GetButton("Boost") || touch.Boost;
+}
+
+void UserInput::SampleLightCommands() {
+  const Engine::Input& input = GetScene().GetRuntime().GetInput();
+  if (input.GetButtonDown("SwitchLights")) _CarLighting->SwitchMainLights();
+  if (input.GetButtonDown("LeftTurn")) OnLeftTurn();
+  if (input.GetButtonDown("RightTurn")) OnRightTurn();
+  if (input.GetButtonDown("AlarmTurn")) OnAlarm();
+}
+
+void UserInput::OnLeftTurn() { TurnsEnable(TurnsStates::Left); }
+void UserInput::OnRightTurn() { TurnsEnable(TurnsStates::Right); }
+void UserInput::OnAlarm() { TurnsEnable(TurnsStates::Alarm); }
+
+void UserInput::TurnsEnable(TurnsStates state) {
+  if (CarLighting* lighting = _CarLighting.Get()) lighting->TurnsEnable(state);
+}
+
+std::array<UserInput::LightButton, 4> UserInput::LightButtons(const MobileUI& panel) {
+  return {LightButton{panel.LightsButton.Get(), _LightsListener}, LightButton{panel.LeftTurnButton.Get(), _LeftTurnListener},
+          LightButton{panel.RightTurnButton.Get(), _RightTurnListener}, LightButton{panel.AlarmButton.Get(), _AlarmListener}};
+}
+
+void UserInput::WireLightButtons(const MobileUI& panel) {
+  if (!_CarLighting) return;
+  const std::array<std::function<void()>, 4> handlers = {
+      [this] {
+        if (CarLighting* lighting = _CarLighting.Get()) lighting->SwitchMainLights();
+      },
+      [this] { OnLeftTurn(); }, [this] { OnRightTurn(); }, [this] { OnAlarm(); }};
+  std::array<LightButton, 4> buttons = LightButtons(panel);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (buttons[i].Button) buttons[i].Listener = buttons[i].Button->OnClick.Add(*this, handlers[i]);
+  }
 }
 
 bool UserInput::IsPointerOverUIObject(glm::vec2 position) const {

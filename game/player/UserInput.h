@@ -2,6 +2,7 @@
 // The player's driver: samples keyboard, gamepad, touch buttons and the pointer every frame and
 // offers the car its six driver values; fires the one-shot car commands.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -9,17 +10,24 @@
 
 #include "common/Action.h"
 #include "player/InitializePlayer.h"
+#include "vehicles/CarLightTypes.h"
 #include "vehicles/ICarControl.h"
+
+namespace Engine {
+class Button;
+}
 
 namespace Torvan {
 
+class CarLighting;
 class MobileUI;
 
 /// A per-player part. Initialize installs it as the car's driver. Each frame, in this order:
 /// steering smoothing (towards the previous frame's target), the view drag, the pedals from
 /// "Vertical", the steering target from "Horizontal", "Pitch", and, with a car, the "NextGear",
 /// "PrevGear", "ConnectTrailer", "ResetCar" and "ChangeView" edges and the "HandBrake" and
-/// "Boost" levels. Touch buttons read as released while no touch panel exists.
+/// "Boost" levels, then, with a car lighting, the "SwitchLights", "LeftTurn", "RightTurn" and
+/// "AlarmTurn" edges (also the panel's light buttons). Touch buttons read as released while no touch panel exists.
 ///
 /// Screen positions here are pixels with the origin at the bottom-left corner, y up.
 class UserInput : public InitializePlayer, public ICarControl {
@@ -90,6 +98,18 @@ class UserInput : public InitializePlayer, public ICarControl {
   void DragViewDesktop();
   void SampleDriving(const TouchButtons& touch);
   void SampleCarCommands(const TouchButtons& touch);
+  void SampleLightCommands();
+  void OnLeftTurn();
+  void OnRightTurn();
+  void OnAlarm();
+  void TurnsEnable(TurnsStates state);
+  /// A light button of the panel and the listener this component added to it (0: none).
+  struct LightButton {
+    Engine::Button* Button;
+    Engine::Event<>::SubscriptionId& Listener;
+  };
+  std::array<LightButton, 4> LightButtons(const MobileUI& panel);
+  void WireLightButtons(const MobileUI& panel);
   void WirePanelButtons();
   void UnwirePanelButtons();
   /// True when a UI widget takes pointers at `position` (px, y up).
@@ -114,6 +134,12 @@ class UserInput : public InitializePlayer, public ICarControl {
   Engine::Handle<MobileUI> _WiredPanel;
   Engine::Event<>::SubscriptionId _ResetCarListener = 0;
   Engine::Event<>::SubscriptionId _TrailerListener = 0;
+  Engine::Event<>::SubscriptionId _LightsListener = 0;
+  Engine::Event<>::SubscriptionId _LeftTurnListener = 0;
+  Engine::Event<>::SubscriptionId _RightTurnListener = 0;
+  Engine::Event<>::SubscriptionId _AlarmListener = 0;
+  /// The car's lighting, found at initialisation; light commands are ignored without one.
+  Engine::Handle<CarLighting> _CarLighting;
 
   static inline std::vector<Engine::Handle<UserInput>> _Inputs;
 };

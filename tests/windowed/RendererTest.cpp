@@ -129,3 +129,66 @@ TEST_F(RendererTest, ParticlesTrailsAndTextDrawWhereTheyWereSubmitted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererTest, TheNightPresetDarkensTheSkyAndTheSunlitGround) {
+  float ground[2] = {};
+  float sky[2] = {};
+  for (const LightPreset preset : {LightPreset::Custom, LightPreset::Night}) {
+    const int i = static_cast<int>(preset);
+    _Runtime->GetScene().DestroyNonPersistent();
+    AddCamera({0, 4, 0}, {10, 0, 0});
+    SceneObject& sun = _Runtime->GetScene().CreateObject("Sun");
+    sun.SetActive(false);  // enabled once set, as when read from a file
+    sun.GetTransform().SetEulerAngles({50, 30, 0});
+    auto* light = sun.AddComponent<Light>();
+    light->Type = LightType::Directional;
+    light->Preset = preset;
+    sun.SetActive(true);
+    AddBox({0, -0.5f, 8}, {60, 1, 60}, AddMaterial({0.5f, 0.5f, 0.5f, 1}));
+    const Image image = Render();
+    ASSERT_GT(image.Width, 0);
+    ground[i] = Luminance(ColourAt(image, {0, 0, 8}));
+    sky[i] = Luminance(image.At(image.Width / 2, 2));
+  }
+  EXPECT_LT(ground[1] * 3, ground[0]) << ground[0] << " by day, " << ground[1] << " by night";
+  EXPECT_LT(sky[1] * 3, sky[0]) << sky[0] << " by day, " << sky[1] << " by night";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RendererTest, TheNearestSpotLightCastsShadowsFromWhatItShinesOn) {
+  for (const bool casts : {true, false}) {
+    SCOPED_TRACE(casts ? "a casting plate" : "a plate that casts nothing");
+    _Runtime->GetScene().DestroyNonPersistent();
+    AddCamera({0, 4, 0}, {25, 0, 0});
+    SceneObject& sun = _Runtime->GetScene().CreateObject("Sun");
+    auto* sunLight = sun.AddComponent<Light>();
+    sunLight->Type = LightType::Directional;
+    sunLight->Intensity = 0;  // only the lamp lights the ground
+    SceneObject& lamp = _Runtime->GetScene().CreateObject("Lamp");
+    lamp.GetTransform().SetPosition({0, 4, 8});
+    lamp.GetTransform().SetEulerAngles({90, 0, 0});
+    auto* light = lamp.AddComponent<Light>();
+    light->Type = LightType::Spot;
+    light->Range = 8;
+    light->SpotAngle = 60;
+    light->Intensity = 3;
+    AddBox({0, 1.5f, 8}, {0.8f, 0.1f, 0.8f}, AddMaterial({0.5f, 0.5f, 0.5f, 1})).CastShadows = casts;
+    AddBox({0, -0.5f, 8}, {30, 1, 30}, AddMaterial({0.5f, 0.5f, 0.5f, 1}));
+    const Image image = Render();
+    ASSERT_GT(image.Width, 0);
+    const float under = Luminance(ColourAt(image, {0, 0, 8}));
+    const float beside = Luminance(ColourAt(image, {1.2f, 0, 8}));
+    if (casts) {
+      EXPECT_LT(under + 30, beside);
+    } else {
+      EXPECT_GE(under, beside);
+    }
+  }
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include "Engine/UI/RectTransform.h"
 #include "PlayerFixture.h"
 #include "player/UserInput.h"
+#include "vehicles/CarLighting.h"
+#include "vehicles/LightObject.h"
 
 namespace {
 
@@ -211,6 +213,44 @@ TEST_F(UserInputTest, ATouchThatBeginsOnAWidgetStartsNoDragAndLaterTouchesOfThat
   RunFrames(1);
   EXPECT_TRUE(input.ManualCameraRotation());
   EXPECT_EQ(input.FingerIDRotateCamera(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserInputTest, LightAndSignalButtonsReachTheCarsLightingOncePerPress) {
+  AddGround();
+  Torvan::CarController& car = PlaceCar("a", "Car", {0, 0, 0});
+  for (const auto type : {Torvan::CarLightType::Main, Torvan::CarLightType::TurnLeft}) {
+    Engine::SceneObject& lamp = GetScene().CreateObject("Lamp", &car.GetTransform());
+    lamp.AddComponent<Torvan::LightObject>()->CarLightType = type;
+  }
+  auto* lighting = car.GetSceneObject().AddComponent<Torvan::CarLighting>();
+  auto& input = AddInput();
+  input.Initialize(&car);
+  RunFrames(1);
+
+  const struct {
+    const char* Button;
+    bool MainOn;
+    Torvan::TurnsStates Signal;
+  } presses[] = {
+      {"SwitchLights", true, Torvan::TurnsStates::Off},
+      {"LeftTurn", true, Torvan::TurnsStates::Left},
+      {"RightTurn", true, Torvan::TurnsStates::Right},
+      {"AlarmTurn", true, Torvan::TurnsStates::Alarm},
+      {"AlarmTurn", true, Torvan::TurnsStates::Off},
+      {"SwitchLights", false, Torvan::TurnsStates::Off},
+  };
+  for (const auto& press : presses) {
+    Feed([&](Engine::Input& in) { in.SetButton(press.Button, true); });
+    RunSeconds(0.3f);  // held over many frames, it acts once
+    Feed([&](Engine::Input& in) { in.SetButton(press.Button, false); });
+    RunFrames(1);
+    EXPECT_EQ(lighting->MainLightsIsOn(), press.MainOn) << press.Button;
+    EXPECT_EQ(lighting->CurrentTurnsState(), press.Signal) << press.Button;
+  }
 }
 
 }  // namespace

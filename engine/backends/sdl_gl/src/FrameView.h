@@ -4,6 +4,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "Engine/Render/Light.h"
+
 namespace EngineBackends {
 
 class GlProgram;
@@ -22,9 +24,10 @@ struct FrameView {
 struct Atmosphere {
   glm::vec3 SunDirection{-0.321f, 0.766f, -0.557f};  ///< unit, towards the sun
   glm::vec3 SunColor{1.0f, 0.96f, 0.9f};             ///< linear RGB times intensity
-  glm::vec3 SkyZenith{0.16f, 0.34f, 0.72f};
-  glm::vec3 SkyHorizon{0.62f, 0.73f, 0.85f};
-  glm::vec3 SkyGround{0.26f, 0.24f, 0.22f};
+  glm::vec3 SkyZenith = Engine::Light::DayZenith;
+  glm::vec3 SkyHorizon = Engine::Light::DayHorizon;
+  glm::vec3 SkyGround = Engine::Light::DayGround;
+  float AmbientScale = 1;  ///< multiplier of the sky's light on shaded surfaces
   float FogDensity = 0.0016f;  ///< 1/m
 
   /// Sets the uniforms of the shared atmosphere chunk on the program in use.

@@ -20,10 +20,12 @@ void Atmosphere::Apply(GlProgram& program) const {
   program.Set("uSkyHorizon", SkyHorizon);
   program.Set("uSkyGround", SkyGround);
   program.Set("uFogDensity", FogDensity);
+  program.Set("uAmbientScale", AmbientScale);
 }
 
 void LocalLights::Apply(GlProgram& program) const {
   program.Set("uLightCount", Count);
+  program.Set("uShadowedSpot", ShadowedSpot);
   program.Set("uLightPositionRange", std::span<const glm::vec4>(PositionRange.data(), static_cast<std::size_t>(Count)));
   program.Set("uLightColorCone", std::span<const glm::vec4>(ColorCone.data(), static_cast<std::size_t>(Count)));
   program.Set("uLightDirection", std::span<const glm::vec4>(Direction.data(), static_cast<std::size_t>(Count)));
@@ -35,6 +37,10 @@ void ApplySun(std::span<Engine::Light* const> lights, Atmosphere& atmosphere) {
     const glm::vec3 forward = light->GetTransform().Forward();
     if (glm::dot(forward, forward) > 0) atmosphere.SunDirection = -glm::normalize(forward);
     atmosphere.SunColor = light->Color * light->Intensity;
+    atmosphere.SkyZenith = light->SkyZenith;
+    atmosphere.SkyHorizon = light->SkyHorizon;
+    atmosphere.SkyGround = light->SkyGround;
+    atmosphere.AmbientScale = light->AmbientIntensity;
     return;
   }
 }
@@ -62,6 +68,7 @@ LocalLights PickLocalLights(std::span<Engine::Light* const> lights, const glm::v
     picked.PositionRange[i] = glm::vec4(candidates[i].Position, light.Range);
     picked.ColorCone[i] = glm::vec4(light.Color * light.Intensity, spot ? std::cos(halfCone) : -2.0f);
     picked.Direction[i] = glm::vec4(light.GetTransform().Forward(), std::cos(halfCone * 0.75f));
+    if (spot && picked.ShadowedSpot < 0) picked.ShadowedSpot = static_cast<int>(i);
   }
   picked.Count = static_cast<int>(keep);
   return picked;

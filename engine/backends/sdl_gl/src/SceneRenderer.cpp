@@ -24,6 +24,10 @@ namespace EngineBackends {
 namespace {
 
 constexpr int ShadowTextureUnit = 1;
+constexpr int SpotShadowTextureUnit = 2;
+constexpr int SunMapSize = 2048;      // px per side
+constexpr float SunHalfExtent = 45;   // m, half the side of the sun's shadowed square
+constexpr int SpotMapSize = 1024;     // px per side
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -65,7 +69,12 @@ FrameView ViewOf(const Engine::Camera* camera) {
 struct SceneRenderer::Impl {
   GlProgram Lit;
   GlProgram Sky;
-  ShadowPass Shadows;
+  ShadowPass Shadows{SunMapSize, 1.5f * 2.0f * SunHalfExtent / SunMapSize,
+                     {"uShadowMap", "uShadowsOn", "uLightViewProjection", "uShadowTexel", "uShadowNormalOffset"}};
+  // One spot light shadows: the nearest, which on a car is a head lamp.
+  ShadowPass SpotShadows{SpotMapSize, 0.03f,
+                         {"uSpotShadowMap", "uSpotShadowOn", "uSpotViewProjection", "uSpotShadowTexel",
+                          "uSpotShadowNormalOffset"}};
   EffectsPass Effects;
   MeshCache Meshes;
   TextureCache Textures;
@@ -83,7 +92,9 @@ struct SceneRenderer::Impl {
   void Collect(const Engine::RenderWorld& world, const FrameView& view);
   void CollectSlots(const Engine::MeshRenderer& renderer, const FrameView& view);
   void DrawSky(const FrameView& view, const Atmosphere& atmosphere);
-  void DrawScene(const Engine::RenderWorld& world, const FrameView& view, const Atmosphere& atmosphere);
+  void DrawScene(const Engine::RenderWorld& world, const FrameView& view, const Atmosphere& atmosphere,
+                 const LocalLights& lights);
+  int RenderSpotShadow(const LocalLights& lights);
   void DrawMeshes(std::span<const MeshDraw> draws, const FrameView& view, const Atmosphere& atmosphere,
                   const LocalLights& lights);
 };
@@ -101,6 +112,7 @@ bool SceneRenderer::Initialise() {
   ok = r.Sky.Build("sky", Shaders::SkyVertex(), Shaders::SkyFragment()) && ok;
   ok = r.Effects.Initialise() && ok;
   r.Shadows.Initialise();  // without it the scene draws unshadowed
+  r.SpotShadows.Initialise();
   glGenVertexArrays(1, &r.EmptyVertexArray);
   r.Ready = ok;
   return ok;
@@ -160,6 +172,7 @@ void SceneRenderer::Impl::DrawMeshes(std::span<const MeshDraw> draws, const Fram
   atmosphere.Apply(Lit);
   lights.Apply(Lit);
   Shadows.Apply(Lit, ShadowTextureUnit);
+  SpotShadows.Apply(Lit, SpotShadowTextureUnit);
   Lit.Set("uViewProjection", view.ViewProjection);
   Lit.Set("uCameraPosition", view.CameraPosition);
   Lit.Set("uTexture", 0);
@@ -202,10 +215,12 @@ void SceneRenderer::Draw(Engine::RenderWorld& world, glm::ivec2 size) {
   ApplySun(world.Lights(), atmosphere);
   atmosphere.FogDensity = 1.6f / view.FarClip;  // mostly fogged at the far plane, so its cut never shows
   r.Collect(world, view);
-  r.Last.ShadowDraws = r.Shadows.Render(view, atmosphere, r.Casters);
+  r.Last.ShadowDraws = r.Shadows.Render(SunViewProjection(view, atmosphere, SunHalfExtent, SunMapSize), r.Casters);
+  const LocalLights lights = PickLocalLights(world.Lights(), view.CameraPosition);
+  r.Last.ShadowDraws += r.RenderSpotShadow(lights);
   glViewport(0, 0, size.x, size.y);
   r.DrawSky(view, atmosphere);
-  if (camera) r.DrawScene(world, view, atmosphere);
+  if (camera) r.DrawScene(world, view, atmosphere, lights);
   glBindVertexArray(0);
   r.Last.TextureUploads = r.Textures.Uploads();
   r.Last.MeshUploads = r.Meshes.Uploads();
@@ -213,9 +228,21 @@ void SceneRenderer::Draw(Engine::RenderWorld& world, glm::ivec2 size) {
   r.Textures.EndFrame();
 }
 
+int SceneRenderer::Impl::RenderSpotShadow(const LocalLights& lights) {
+  const int spot = lights.ShadowedSpot;
+  if (spot < 0) {
+    SpotShadows.Skip();
+    return 0;
+  }
+  const auto i = static_cast<std::size_t>(spot);
+  const float angle = glm::degrees(2.0f * std::acos(lights.ColorCone[i].w));
+  return SpotShadows.Render(SpotViewProjection(glm::vec3(lights.PositionRange[i]), glm::vec3(lights.Direction[i]),
+                                               angle, lights.PositionRange[i].w),
+                            Casters);
+}
+
 void SceneRenderer::Impl::DrawScene(const Engine::RenderWorld& world, const FrameView& view,
-                                    const Atmosphere& atmosphere) {
-  const LocalLights lights = PickLocalLights(world.Lights(), view.CameraPosition);
+                                    const Atmosphere& atmosphere, const LocalLights& lights) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);

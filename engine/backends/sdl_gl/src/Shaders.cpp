@@ -79,6 +79,13 @@ uniform int uShadowsOn;
 uniform float uShadowTexel;        // 1 / shadow map size
 uniform float uShadowNormalOffset; // m
 uniform int uLightCount;
+uniform int uShadowedSpot;            // index of the local light the spot map belongs to, -1: none
+uniform mat4 uSpotViewProjection;
+uniform sampler2DShadow uSpotShadowMap;
+uniform int uSpotShadowOn;
+uniform float uSpotShadowTexel;
+uniform float uSpotShadowNormalOffset;  // m
+uniform float uAmbientScale;  // the sky's light on shaded surfaces: 1 by day, low at night
 uniform vec4 uLightPositionRange[8];  // world position, range in m
 uniform vec4 uLightColorCone[8];      // colour times intensity, cos of the half cone (-2: point light)
 uniform vec4 uLightDirection[8];      // direction it shines, cos where the cone is at full strength
@@ -105,17 +112,28 @@ vec3 GroundPattern(vec3 base, vec3 p, vec3 n) {
   return base * (1.0 + checker * 0.3 * checkerFade + grain * 0.4 * grainFade);
 }
 
-float SunShadow(vec3 n) {
-  if (uShadowsOn == 0) return 1.0;
-  vec4 ls = uLightViewProjection * vec4(vWorld + n * uShadowNormalOffset, 1.0);
+// Share of a 3x3 patch of the map around the surface point that the light reaches; 1 outside it.
+float ShadowTest(sampler2DShadow map, mat4 lightViewProjection, float texel, float normalOffset, float bias, vec3 n) {
+  vec4 ls = lightViewProjection * vec4(vWorld + n * normalOffset, 1.0);
+  if (ls.w <= 0.0) return 1.0;
   vec3 p = ls.xyz / ls.w * 0.5 + 0.5;
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
   if (fade <= 0.0 || p.z >= 1.0) return 1.0;
   float lit = 0.0;
   for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0005));
+    for (int x = -1; x <= 1; ++x) lit += texture(map, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
   return mix(1.0, lit / 9.0, fade);
+}
+
+float SunShadow(vec3 n) {
+  if (uShadowsOn == 0) return 1.0;
+  return ShadowTest(uShadowMap, uLightViewProjection, uShadowTexel, uShadowNormalOffset, 0.0005, n);
+}
+
+float SpotShadow(int i, vec3 n) {
+  if (uSpotShadowOn == 0 || i != uShadowedSpot) return 1.0;
+  return ShadowTest(uSpotShadowMap, uSpotViewProjection, uSpotShadowTexel, uSpotShadowNormalOffset, 0.00005, n);
 }
 
 vec3 Shade(vec3 l, vec3 n, vec3 v, vec3 diffuse, vec3 specular, float shininess) {
@@ -134,7 +152,7 @@ vec3 LocalLight(int i, vec3 n, vec3 v, vec3 diffuse, vec3 specular, float shinin
   float falloff = (1.0 - d / range) * (1.0 - d / range);
   float cosOuter = uLightColorCone[i].w;
   if (cosOuter > -1.5) falloff *= smoothstep(cosOuter, uLightDirection[i].w, dot(-l, uLightDirection[i].xyz));
-  return Shade(l, n, v, diffuse, specular, shininess) * uLightColorCone[i].rgb * falloff;
+  return Shade(l, n, v, diffuse, specular, shininess) * uLightColorCone[i].rgb * falloff * SpotShadow(i, n);
 }
 
 void main() {
@@ -147,7 +165,7 @@ void main() {
   vec3 diffuse = base * (1.0 - uMetallic);
   vec3 specular = mix(vec3(0.04), base, uMetallic);
   float shininess = exp2(2.0 + 7.0 * uSmoothness);
-  vec3 ambient = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.4 + uSkyHorizon * 0.08;
+  vec3 ambient = (mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5) * 0.4 + uSkyHorizon * 0.08) * uAmbientScale;
   vec3 color = diffuse * ambient;
   color += Shade(uSunDirection, n, v, diffuse, specular, shininess) * uSunColor * SunShadow(n);
   for (int i = 0; i < uLightCount; ++i) color += LocalLight(i, n, v, diffuse, specular, shininess);

@@ -19,7 +19,7 @@ bool ShadowPass::Initialise() {
   if (!_Program.Build("shadow", Shaders::DepthVertex(), Shaders::DepthFragment())) return false;
   glGenTextures(1, &_DepthTexture);
   glBindTexture(GL_TEXTURE_2D, _DepthTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, MapSize, MapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _MapSize, _MapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -37,29 +37,36 @@ bool ShadowPass::Initialise() {
   return _Ready;
 }
 
-glm::mat4 ShadowPass::FitToView(const FrameView& view, const Atmosphere& atmosphere) const {
+glm::mat4 SunViewProjection(const FrameView& view, const Atmosphere& atmosphere, float halfExtent, int mapSize) {
   // The square sits mostly ahead of the camera, where shadows are seen.
-  const glm::vec3 centre = view.CameraPosition + view.CameraForward * (HalfExtent * 0.7f);
+  const glm::vec3 centre = view.CameraPosition + view.CameraForward * (halfExtent * 0.7f);
   const glm::vec3 toSun = atmosphere.SunDirection;
   const glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   constexpr float lift = 250;  // m: casters this far towards the sun from the centre still cast
   const glm::mat4 lightView = glm::lookAt(centre + toSun * lift, centre, up);
-  glm::mat4 projection = glm::ortho(-HalfExtent, HalfExtent, -HalfExtent, HalfExtent, 1.0f, lift + 150.0f);
+  glm::mat4 projection = glm::ortho(-halfExtent, halfExtent, -halfExtent, halfExtent, 1.0f, lift + 150.0f);
   // Snap to whole texels so the shadow edges do not crawl as the camera moves.
   glm::vec4 origin = projection * lightView * glm::vec4(0, 0, 0, 1);
-  origin *= MapSize * 0.5f;
-  const glm::vec2 offset = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) * (2.0f / MapSize);
+  origin *= static_cast<float>(mapSize) * 0.5f;
+  const glm::vec2 offset = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) * (2.0f / static_cast<float>(mapSize));
   projection[3][0] += offset.x;
   projection[3][1] += offset.y;
   return projection * lightView;
 }
 
-int ShadowPass::Render(const FrameView& view, const Atmosphere& atmosphere, std::span<const MeshDraw> casters) {
+glm::mat4 SpotViewProjection(const glm::vec3& position, const glm::vec3& direction, float angle, float range) {
+  const glm::vec3 up = std::abs(direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::mat4 lightView = glm::lookAt(position, position + direction, up);
+  return glm::perspective(glm::radians(angle), 1.0f, 0.05f, range) * lightView;
+}
+
+int ShadowPass::Render(const glm::mat4& lightViewProjection, std::span<const MeshDraw> casters) {
+  _Active = _Ready;
   if (!_Ready) return 0;
-  _LightViewProjection = FitToView(view, atmosphere);
+  _LightViewProjection = lightViewProjection;
   const Engine::Frustum volume = Engine::Frustum::FromViewProjection(_LightViewProjection);
   glBindFramebuffer(GL_FRAMEBUFFER, _Framebuffer);
-  glViewport(0, 0, MapSize, MapSize);
+  glViewport(0, 0, _MapSize, _MapSize);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -84,11 +91,11 @@ int ShadowPass::Render(const FrameView& view, const Atmosphere& atmosphere, std:
 void ShadowPass::Apply(GlProgram& program, int textureUnit) const {
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(textureUnit));
   glBindTexture(GL_TEXTURE_2D, _DepthTexture);
-  program.Set("uShadowMap", textureUnit);
-  program.Set("uShadowsOn", _Ready ? 1 : 0);
-  program.Set("uLightViewProjection", _LightViewProjection);
-  program.Set("uShadowTexel", 1.0f / MapSize);
-  program.Set("uShadowNormalOffset", 1.5f * 2.0f * HalfExtent / MapSize);
+  program.Set(_Uniforms.Map, textureUnit);
+  program.Set(_Uniforms.On, _Active ? 1 : 0);
+  program.Set(_Uniforms.ViewProjection, _LightViewProjection);
+  program.Set(_Uniforms.Texel, 1.0f / static_cast<float>(_MapSize));
+  program.Set(_Uniforms.NormalOffset, _NormalOffset);
 }
 
 }  // namespace EngineBackends

@@ -1,5 +1,5 @@
 #pragma once
-// The sun's shadow map: a depth texture over a box that follows the camera.
+// A shadow map: a depth texture rendered from a light, for the lit program to test against.
 
 #include <span>
 
@@ -12,32 +12,50 @@
 
 namespace EngineBackends {
 
+/// The lit program's uniforms one map feeds.
+struct ShadowUniforms {
+  const char* Map;
+  const char* On;
+  const char* ViewProjection;
+  const char* Texel;
+  const char* NormalOffset;
+};
+
 class ShadowPass {
  public:
-  static constexpr int MapSize = 2048;      ///< px per side
-  static constexpr float HalfExtent = 45;  ///< m, half the side of the shadowed square
-
-  ShadowPass() = default;
+  /// `mapSize` px per side; `normalOffset` m a surface is pushed along its normal before the test.
+  ShadowPass(int mapSize, float normalOffset, ShadowUniforms uniforms)
+      : _MapSize(mapSize), _NormalOffset(normalOffset), _Uniforms(uniforms) {}
   ~ShadowPass();
   ShadowPass(const ShadowPass&) = delete;
   ShadowPass& operator=(const ShadowPass&) = delete;
 
   /// False with an error line when the depth target or its program cannot be made.
   bool Initialise();
-  /// Renders the casters that meet the shadow box into the map; returns how many were drawn.
+  /// Renders the casters that meet the light's volume into the map; returns how many were drawn.
   /// Leaves the default framebuffer bound.
-  int Render(const FrameView& view, const Atmosphere& atmosphere, std::span<const MeshDraw> casters);
-  /// Sets the shadow uniforms on the lit program in use and binds the map to `textureUnit`.
+  int Render(const glm::mat4& lightViewProjection, std::span<const MeshDraw> casters);
+  /// No light to shadow this frame: the map is ignored until the next Render.
+  void Skip() { _Active = false; }
+  /// Sets the map's uniforms on the lit program in use and binds the map to `textureUnit`.
   void Apply(GlProgram& program, int textureUnit) const;
 
  private:
-  glm::mat4 FitToView(const FrameView& view, const Atmosphere& atmosphere) const;
-
+  int _MapSize;
+  float _NormalOffset;
+  ShadowUniforms _Uniforms;
   GlProgram _Program;
   GLuint _Framebuffer = 0;
   GLuint _DepthTexture = 0;
   glm::mat4 _LightViewProjection{1};
   bool _Ready = false;
+  bool _Active = false;
 };
+
+/// The sun's box: a square of `halfExtent` m mostly ahead of the camera, snapped to whole texels
+/// of a `mapSize` map so shadow edges do not crawl as the camera moves.
+glm::mat4 SunViewProjection(const FrameView& view, const Atmosphere& atmosphere, float halfExtent, int mapSize);
+/// A spot light's cone: from `position` along unit `direction`, `angle` degrees wide, `range` m deep.
+glm::mat4 SpotViewProjection(const glm::vec3& position, const glm::vec3& direction, float angle, float range);
 
 }  // namespace EngineBackends

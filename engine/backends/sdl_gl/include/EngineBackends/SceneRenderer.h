@@ -21,7 +21,7 @@ class SceneRenderer {
  public:
   struct Stats {
     int MeshDraws = 0;    ///< mesh slots drawn in the main view last frame
-    int ShadowDraws = 0;  ///< mesh slots drawn into the shadow map last frame
+    int ShadowDraws = 0;  ///< mesh slots drawn into the shadow maps (sun and nearest spot) last frame
     int EffectQuads = 0;  ///< particle, trail and glyph quads drawn last frame
     int TextureUploads = 0;  ///< textures sent to the GPU last frame: new or changed ones only
     int MeshUploads = 0;     ///< meshes sent to the GPU last frame: new or changed ones, once each
