@@ -39,6 +39,8 @@ class VehicleVFXTest : public TorvanTest::CarTest {
 
   /// A CarVFX below `car` whose skid trails live `trailTime` seconds.
   CarVFX& AddEffects(CarController& car, float trailTime = 0.5f) {
+    // The template's own effects would emit alongside the ones under test.
+    if (Engine::Transform* own = car.GetTransform().Find("Effects")) own->GetSceneObject().SetActive(false);
     Engine::SceneObject& skid = GetScene().CreateObject("Skid");
     skid.AddComponent<Engine::TrailRenderer>()->Time = trailTime;
     Engine::SceneObject& holder = GetScene().CreateObject("Effects", &car.GetTransform());
