@@ -21,13 +21,6 @@ int SlotCount(const Engine::MeshRenderer& renderer) {
   return std::min(Engine::MeshRenderer::MaxSlots, std::max(listed, mesh ? mesh->SubMeshCount() : 0));
 }
 
-bool IsOnOrAbove(const Engine::SceneObject& candidate, const Engine::SceneObject& object) {
-  for (const Engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-    if (&t->GetSceneObject() == &candidate) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void GlassDO::Reflect(Engine::FieldVisitor& v) {
@@ -48,7 +41,7 @@ void GlassDO::InitDamageObject() {
   DamageableObject::InitDamageObject();
   if (Engine::ParticleSystem* shards = ShardsParticles.Get()) {
     Engine::SceneObject& shardsObject = shards->GetSceneObject();
-    if (IsOnOrAbove(shardsObject, GetSceneObject())) {
+    if (GetTransform().IsChildOf(shardsObject.GetTransform())) {
       Engine::Log::Error("GlassDO \"{}\": ShardsParticles sits on the pane or above it; left on, or the pane would go too",
                          GetSceneObject().Name);
     } else {

@@ -37,18 +37,6 @@ void GizmoSink::WireSphere(const glm::vec3& center, float radius, const glm::vec
   }
 }
 
-namespace {
-
-bool IsSelected(const SceneObject& object, const SceneObject* selected) {
-  if (!selected) return false;
-  for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-    if (&t->GetSceneObject() == selected) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void CollectGizmos(const Scene& scene, const SceneObject* selected, GizmoSink& sink) {
   sink.Clear();
   for (const auto& object : scene.Objects()) {
@@ -59,7 +47,7 @@ void CollectGizmos(const Scene& scene, const SceneObject* selected, GizmoSink& s
       const auto* source = dynamic_cast<const IGizmoSource*>(component.get());
       if (!source || !component->Enabled()) continue;
       if (!knownSelected) {
-        isSelected = IsSelected(*object, selected);
+        isSelected = selected && object->GetTransform().IsChildOf(selected->GetTransform());
         knownSelected = true;
       }
       source->DrawGizmos(sink, isSelected);
