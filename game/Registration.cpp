@@ -15,6 +15,7 @@
 #include "effects/CarVFX.h"
 #include "effects/VehicleVFX.h"
 #include "level/DetachChildOnEnable.h"
+#include "level/MainLightsOnStart.h"
 #include "level/MoveRB.h"
 #include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<CarSFX>("CarSFX");
   registry.RegisterComponent<VehicleSFX>("VehicleSFX");
   registry.RegisterComponent<DetachChildOnEnable>("DetachChildOnEnable");
+  registry.RegisterComponent<MainLightsOnStart>("MainLightsOnStart");
   registry.RegisterComponent<MoveRB>("MoveRB");
   registry.RegisterComponent<RagdolYaratCs>("RagdolYaratCs");
   registry.RegisterComponent<RagdollYaratCs>("RagdollYaratCs");
