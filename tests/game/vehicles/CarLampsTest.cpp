@@ -9,7 +9,9 @@
 #include "Engine/Scene/SceneObject.h"
 #include "SceneFixture.h"
 #include "engine/Input/InputTestSupport.h"
+#include "Engine/Scene/Scene.h"
 #include "level/MainLightsOnStart.h"
+#include "player/CarStateUI.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CarLighting.h"
 #include "vehicles/LightObject.h"
@@ -101,6 +103,14 @@ TEST_F(CarLampsTest, ThePlayersKeysDriveTheLampsAndABrokenHeadLampStaysDark) {
   EXPECT_TRUE(AllLit(lighting->LeftTurnLights) && AllLit(lighting->RightTurnLights)) << "hazard: both sides at once";
   RunSeconds(0.5f);
   EXPECT_TRUE(AllDark(lighting->LeftTurnLights) && AllDark(lighting->RightTurnLights)) << "half a second later";
+  const Torvan::CarStateUI* hud = GetScene().FindObjectOfType<Torvan::CarStateUI>();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->MainLightsIcon->Color.a, 1) << "the HUD shows the head lamps on";
+  RunSeconds(0.2f);
+  EXPECT_EQ(hud->LeftTurnIcon->Color.a, 0) << "the HUD's signals blink with the lamps";
+  RunSeconds(0.3f);
+  EXPECT_EQ(hud->LeftTurnIcon->Color.a, 1);
+  EXPECT_EQ(hud->RightTurnIcon->Color.a, 1);
   Tap("AlarmTurn");
   EXPECT_EQ(lighting->CurrentTurnsState(), Torvan::TurnsStates::Off);
 
