@@ -16,6 +16,12 @@
 #include "effects/VehicleVFX.h"
 #include "level/DetachChildOnEnable.h"
 #include "level/MainLightsOnStart.h"
+#include "menu/CarDisplayInfo.h"
+#include "menu/CarSelector.h"
+#include "menu/CarSpawner.h"
+#include "menu/LevelManager.h"
+#include "menu/MenuNavigation.h"
+#include "menu/OrbitCamera.h"
 #include "level/MoveRB.h"
 #include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
@@ -67,6 +73,12 @@ void RegisterGameTypes() {
   registry.RegisterComponent<VehicleSFX>("VehicleSFX");
   registry.RegisterComponent<DetachChildOnEnable>("DetachChildOnEnable");
   registry.RegisterComponent<MainLightsOnStart>("MainLightsOnStart");
+  registry.RegisterComponent<CarSelector>("CarSelector");
+  registry.RegisterComponent<CarSpawner>("CarSpawner");
+  registry.RegisterComponent<LevelManager>("LevelManager");
+  registry.RegisterComponent<CarDisplayInfo>("CarDisplayInfo");
+  registry.RegisterComponent<MenuNavigation>("MenuNavigation");
+  registry.RegisterComponent<OrbitCamera>("OrbitCamera");
   registry.RegisterComponent<MoveRB>("MoveRB");
   registry.RegisterComponent<RagdolYaratCs>("RagdolYaratCs");
   registry.RegisterComponent<RagdollYaratCs>("RagdollYaratCs");

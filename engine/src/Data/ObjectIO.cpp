@@ -54,6 +54,7 @@ struct ObjectReader::Impl {
   SceneObject* ReadTemplateInstance(const json& entry, Transform* parent, const std::string& path);
   void ApplyCommon(SceneObject& object, const json& entry, const std::string& path);
   void ReadComponents(SceneObject& object, const json& entry, const std::string& path);
+  void ApplyOverride(SceneObject& instance, const json& entry, const std::string& path);
   void ReadChildren(SceneObject& object, const json& entry, const std::string& path);
   void Resolve(const Fixup& fixup);
   /// Components' OnLoaded over a tree read here, depth first; their problems become error lines.
@@ -122,6 +123,37 @@ void ObjectReader::Impl::ApplyCommon(SceneObject& object, const json& entry, con
     object.SetLayer(pose.Layer);
   }
   object.SetActive(pose.Active);
+}
+
+// An override names a component of the instance's root, or with "object" of a part below it
+// (a path such as "Label" or "Wheel/View"), so a template's inner parts can be set per instance.
+void ObjectReader::Impl::ApplyOverride(SceneObject& instance, const json& entry, const std::string& path) {
+  const std::string type = DocumentType(entry);
+  SceneObject* target = &instance;
+  std::string where = "the template";
+  if (const auto part = entry.find("object"); part != entry.end()) {
+    Transform* found = part->is_string() ? instance.GetTransform().Find(part->get<std::string>()) : nullptr;
+    if (!found) {
+      Error(path, fmt::format("override: the template has no part \"{}\"", part->is_string() ? part->get<std::string>() : part->dump()));
+      return;
+    }
+    target = &found->GetSceneObject();
+    where = fmt::format("its part \"{}\"", part->get<std::string>());
+  }
+  Component* match = nullptr;
+  for (const auto& c : target->Components()) {
+    if (c->TypeName() == type) {
+      match = c.get();
+      break;
+    }
+  }
+  if (!match) {
+    Error(path, fmt::format("override: {} has no \"{}\" component", where, type));
+    return;
+  }
+  json fields = entry;
+  fields.erase("object");
+  ReadComponentFields(*match, fields, path);
 }
 
 void ObjectReader::Impl::ReadComponents(SceneObject& object, const json& entry, const std::string& path) {
@@ -205,21 +237,7 @@ SceneObject* ObjectReader::Impl::ReadTemplateInstance(const json& entry, Transfo
     if (!overrides->is_array()) {
       Error(path, "override: expected a list of {\"type\": ..., fields}");
     } else {
-      for (const json& o : *overrides) {
-        const std::string type = DocumentType(o);
-        Component* match = nullptr;
-        for (const auto& c : object->Components()) {
-          if (c->TypeName() == type) {
-            match = c.get();
-            break;
-          }
-        }
-        if (!match) {
-          Error(path, fmt::format("override: the template has no \"{}\" component", type));
-          continue;
-        }
-        ReadComponentFields(*match, o, path);
-      }
+      for (const json& o : *overrides) ApplyOverride(*object, o, path);
     }
   }
   // Components an instance lists join the template's own, as its children do.

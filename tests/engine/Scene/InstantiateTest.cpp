@@ -257,6 +257,23 @@ TEST_F(InstantiateTest, ComponentsAnInstanceListsJoinItAndNotTheTemplate) {
   EXPECT_EQ(added->Targets[0].Get(), &left->GetTransform().Find("Lid")->GetSceneObject());
 }
 
+TEST_F(InstantiateTest, AnOverrideCanSetAPartBelowTheInstanceAndReportsAMissingPart) {
+  WriteContent("templates/button", R"({"type": "Template", "root": {
+      "name": "Button", "children": [{"name": "Label", "components": [{"type": "Probe", "Label": "text"}]}]}})");
+  WriteContent("scenes", R"({"scenes": ["level"]})");
+  WriteContent("level", R"({"type": "Scene", "objects": [
+      {"template": "templates/button", "name": "Play",
+       "override": [{"type": "Probe", "object": "Label", "Label": "Play"}]},
+      {"template": "templates/button", "name": "Quit",
+       "override": [{"type": "Probe", "object": "Caption", "Label": "Quit"}]}]})");
+  Restart();
+  ASSERT_TRUE(RuntimeRef().LoadScene("level"));
+  EXPECT_EQ(GetScene().Find("Play/Label")->GetComponent<Probe>()->Label, "Play");
+  EXPECT_EQ(GetScene().Find("Quit/Label")->GetComponent<Probe>()->Label, "text");
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_NE(_Log.Errors().front().find("no part \"Caption\""), std::string::npos) << _Log.Errors().front();
+}
+
 TEST_F(InstantiateTest, AComponentDeclaringOtherFieldsOnItsCopyIsReportedNotMisread) {
   auto& root = GetScene().CreateObject("Car");
   auto* tuned = root.AddComponent<TunedProbe>();
