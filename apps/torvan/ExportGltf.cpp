@@ -76,6 +76,8 @@ int ExportGltf(const ExportGltfOptions& options) {
   }
   AddChildren(root, -1, nodes);
   std::string error;
+  std::error_code ec;
+  if (options.Out.has_parent_path()) std::filesystem::create_directories(options.Out.parent_path(), ec);
   if (!Engine::WriteGltf(nodes, options.Out, error)) {
     Engine::Log::Error("export-gltf: {}", error);
     return 1;

@@ -122,14 +122,13 @@ bool GltfBuilder::BuildMaterials() {
 bool GltfBuilder::BuildMeshes() {
   for (std::size_t m = 0; m < In.meshes.size(); ++m) {
     auto mesh = std::make_unique<Mesh>();
-    bool missingNormals = false;
-    bool hasUV = false;
+    MeshVertices shared;
     const auto& primitives = In.meshes[m].primitives;
     for (std::size_t p = 0; p < primitives.size(); ++p) {
-      if (!AddPrimitive(m, p, primitives[p], *mesh, missingNormals, hasUV)) return false;
+      if (!AddPrimitive(m, p, primitives[p], *mesh, shared)) return false;
     }
-    if (missingNormals) mesh->RecalculateNormals();
-    if (hasUV) mesh->UV.resize(mesh->Vertices.size(), glm::vec2{0});
+    if (shared.MissingNormals) mesh->RecalculateNormals();
+    if (shared.HasUV) mesh->UV.resize(mesh->Vertices.size(), glm::vec2{0});
     mesh->MarkChanged();
     Out._Meshes.push_back(std::move(mesh));
   }
@@ -137,42 +136,31 @@ bool GltfBuilder::BuildMeshes() {
 }
 
 bool GltfBuilder::AddPrimitive(std::size_t meshIndex, std::size_t primitiveIndex, const tinygltf::Primitive& primitive,
-                               Mesh& mesh, bool& missingNormals, bool& hasUV) {
+                               Mesh& mesh, MeshVertices& shared) {
   const std::string where = fmt::format("mesh {} primitive {}", meshIndex, primitiveIndex);
   if (primitive.mode != TINYGLTF_MODE_TRIANGLES) return Fail(where + ": only triangles are supported");
   const auto attribute = [&](const char* name) {
     const auto it = primitive.attributes.find(name);
     return it == primitive.attributes.end() ? -1 : it->second;
   };
-  std::vector<glm::vec3> positions, normals;
-  std::vector<glm::vec2> uv;
-  std::vector<std::uint32_t> indices;
+  const std::array<int, 3> sources{attribute("POSITION"), attribute("NORMAL"), attribute("TEXCOORD_0")};
+  if (sources[0] < 0) return Fail(where + ": has no POSITION");
   std::string error;
-  if (attribute("POSITION") < 0) return Fail(where + ": has no POSITION");
-  if (!Gltf::ReadVec3(In, attribute("POSITION"), positions, error)) return Fail(where + ": " + error);
-  if (mesh.Vertices.size() + positions.size() > GltfLimits::MaxVertices) return Fail(where + ": too many vertices");
-  const bool sizesAgree = [&] {
-    if (attribute("NORMAL") >= 0 && (!Gltf::ReadVec3(In, attribute("NORMAL"), normals, error) || normals.size() != positions.size())) return false;
-    if (attribute("TEXCOORD_0") >= 0 && (!Gltf::ReadVec2(In, attribute("TEXCOORD_0"), uv, error) || uv.size() != positions.size())) return false;
-    return true;
-  }();
-  if (!sizesAgree) return Fail(where + ": " + (error.empty() ? "attribute counts differ" : error));
+  // Primitives of one mesh often share their vertices and differ only in indices and material.
+  auto found = shared.First.find(sources);
+  if (found == shared.First.end()) {
+    const auto first = static_cast<std::int32_t>(mesh.Vertices.size());
+    if (!AppendVertices(sources, mesh, shared, error)) return Fail(where + ": " + error);
+    found = shared.First.emplace(sources, std::make_pair(first, static_cast<std::int32_t>(mesh.Vertices.size()) - first)).first;
+  }
+  const auto [first, count] = found->second;
+  std::vector<std::uint32_t> indices;
   if (primitive.indices >= 0) {
-    if (!Gltf::ReadIndices(In, primitive.indices, positions.size(), indices, error)) return Fail(where + ": " + error);
+    if (!Gltf::ReadIndices(In, primitive.indices, static_cast<std::size_t>(count), indices, error)) return Fail(where + ": " + error);
   } else {
-    for (std::uint32_t i = 0; i < positions.size(); ++i) indices.push_back(i);
+    for (std::int32_t i = 0; i < count; ++i) indices.push_back(static_cast<std::uint32_t>(i));
   }
   if (indices.size() % 3 != 0) return Fail(where + ": its indices are not whole triangles");
-
-  const auto first = static_cast<std::int32_t>(mesh.Vertices.size());
-  missingNormals = missingNormals || normals.empty();
-  hasUV = hasUV || !uv.empty();
-  if (!uv.empty()) mesh.UV.resize(mesh.Vertices.size(), glm::vec2{0});
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    mesh.Vertices.push_back(Gltf::Mirror(positions[i]));
-    mesh.Normals.push_back(normals.empty() ? glm::vec3{0, 1, 0} : Gltf::Mirror(normals[i]));
-    if (!uv.empty()) mesh.UV.push_back(uv[i]);
-  }
   // Mirroring turns the winding inside out; swapping two corners turns it back.
   std::vector<std::int32_t> triangles;
   triangles.reserve(indices.size());
@@ -180,6 +168,33 @@ bool GltfBuilder::AddPrimitive(std::size_t meshIndex, std::size_t primitiveIndex
     for (const std::size_t corner : {i, i + 2, i + 1}) triangles.push_back(first + static_cast<std::int32_t>(indices[corner]));
   }
   mesh.AddSubMesh(triangles);  // the renderer drawing the slot lists its material itself
+  return true;
+}
+
+bool GltfBuilder::AppendVertices(const std::array<int, 3>& sources, Mesh& mesh, MeshVertices& shared, std::string& error) {
+  std::vector<glm::vec3> positions, normals;
+  std::vector<glm::vec2> uv;
+  if (!Gltf::ReadVec3(In, sources[0], positions, error)) return false;
+  if (mesh.Vertices.size() + positions.size() > GltfLimits::MaxVertices) {
+    error = "too many vertices";
+    return false;
+  }
+  if ((sources[1] >= 0 && !Gltf::ReadVec3(In, sources[1], normals, error)) ||
+      (sources[2] >= 0 && !Gltf::ReadVec2(In, sources[2], uv, error))) {
+    return false;
+  }
+  if ((sources[1] >= 0 && normals.size() != positions.size()) || (sources[2] >= 0 && uv.size() != positions.size())) {
+    error = "its attributes differ in count";
+    return false;
+  }
+  shared.MissingNormals = shared.MissingNormals || normals.empty();
+  shared.HasUV = shared.HasUV || !uv.empty();
+  if (!uv.empty()) mesh.UV.resize(mesh.Vertices.size(), glm::vec2{0});
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    mesh.Vertices.push_back(Gltf::Mirror(positions[i]));
+    mesh.Normals.push_back(normals.empty() ? glm::vec3{0, 1, 0} : Gltf::Mirror(normals[i]));
+    if (!uv.empty()) mesh.UV.push_back(uv[i]);
+  }
   return true;
 }
 

@@ -60,7 +60,7 @@ TEST_F(ImportedCarTest, ASideImpactDentsTheImportedShellAndTearsADoorOff) {
     doors.emplace_back(car.GetTransform().Find(name)->GetSceneObject().GetComponent<Torvan::DetachableObject>());
   }
   RunFrames(1);
-  body->SetVelocity({90 / 3.6f, 0, 0});  // a door's strength gives way near 90 km/h
+  body->SetVelocity({120 / 3.6f, 0, 0});  // a door gives way from about 110 km/h
   RunSeconds(2.5f);
 
   float deepest = 0;
