@@ -28,7 +28,8 @@ struct GltfLimits {
 struct GltfNode {
   std::string Name;  ///< as the file names it; may be empty
   /// Names from the scene's root down to this node joined by '/' ("DoorFL/Window"): the key of its
-  /// mesh. Empty for an unnamed node and everything below it, which data files cannot name.
+  /// mesh. Empty for an unnamed node and everything below it, which data files cannot name; of
+  /// nodes sharing a path, the first in tree order is the one named.
   std::string Path;
   int Parent = -1;            ///< index into GltfModel::Nodes(), -1 for a root of the scene
   glm::mat4 Local{1};         ///< node space to the parent's space
