@@ -221,6 +221,11 @@ bool GltfBuilder::BuildNodes() {
   for (const int root : roots) {
     if (!AddNode(root, -1, seen)) return false;
   }
+  std::size_t placed = 0;
+  for (const GltfNode& node : Out._Nodes) {
+    if (node.Mesh >= 0) placed += Out._Meshes[static_cast<std::size_t>(node.Mesh)]->Vertices.size();
+  }
+  if (placed > GltfLimits::MaxPlacedVertices) return Fail(fmt::format("its nodes place {} vertices, too many", placed));
   return true;
 }
 

@@ -38,15 +38,19 @@ std::string Base64(const std::vector<unsigned char>& bytes) {
 /// One triangle (0,0,0), (1,0,0), (0,1,0) facing +z in glTF's frame, on node "Root/Tri" (Root moved
 /// by +1 along glTF's x, Tri by 2 up), with a half-transparent material "Glass". `x0` is the first
 /// vertex's x, to plant a non-finite number.
-json TriangleDocument(float x0 = 0) {
+std::vector<unsigned char> TriangleBytes(float x0 = 0) {
   const float positions[9] = {x0, 0, 0, 1, 0, 0, 0, 1, 0};
   const std::uint16_t indices[3] = {0, 1, 2};
   std::vector<unsigned char> bytes(44, 0);
   std::memcpy(bytes.data(), positions, sizeof positions);
   std::memcpy(bytes.data() + 36, indices, sizeof indices);
+  return bytes;
+}
+
+json TriangleDocument(float x0 = 0) {
   return json::parse(R"({
     "asset": {"version": "2.0"},
-    "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,)" + Base64(bytes) + R"("}],
+    "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,)" + Base64(TriangleBytes(x0)) + R"("}],
     "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
     "accessors": [{"bufferView": 0, "componentType": 5126, "type": "VEC3", "count": 3, "min": [0, 0, 0], "max": [1, 1, 0]},
                   {"bufferView": 1, "componentType": 5123, "type": "SCALAR", "count": 3}],
@@ -150,13 +154,29 @@ class GltfModelStoreTest : public TorvanTest::SceneTest {
 };
 
 TEST_F(GltfModelStoreTest, DataFilesNamePartsWithAHashAndBadReferencesAreOneLineEach) {
-  WriteFile("models/tri.gltf", TriangleDocument().dump());
+  // The vertex data and a 2 × 1 texture (red, then half-transparent blue) in files beside the model.
+  json document = TriangleDocument();
+  document["buffers"][0]["uri"] = "tri.bin";
+  document["images"] = {{{"uri", "paint.tga"}}};
+  document["textures"] = {{{"source", 0}}};
+  document["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+  WriteFile("models/tri.gltf", document.dump());
+  const std::vector<unsigned char> bytes = TriangleBytes();
+  WriteFile("models/tri.bin", std::string(bytes.begin(), bytes.end()));
+  // Uncompressed true-colour TGA, 32 bits a pixel with 8 of alpha, top row first; pixels are BGRA.
+  const unsigned char tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28, 0, 0, 255, 255, 255, 0, 0, 128};
+  WriteFile("models/paint.tga", std::string(std::begin(tga), std::end(tga)));
   WriteContent("models/tri", R"({"type": "GltfModel", "File": "models/tri.gltf"})");
   AssetStore& assets = RuntimeRef().Assets();
   Mesh* mesh = assets.Load<Mesh>("models/tri#Root/Tri");
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(assets.Load<Mesh>("models/tri#Root/Tri"), mesh) << "loaded once, shared";
-  EXPECT_NE(assets.Load<Material>("models/tri#material:Glass"), nullptr);
+  auto* glass = assets.Load<Material>("models/tri#material:Glass");
+  ASSERT_NE(glass, nullptr);
+  ASSERT_NE(glass->Texture.Get(), nullptr);
+  ASSERT_EQ(glass->Texture->Width(), 2);
+  EXPECT_EQ(glass->Texture->PixelAt(0, 0), glm::vec4(1, 0, 0, 1));
+  EXPECT_NEAR(glass->Texture->PixelAt(1, 0).a, 0.5f, 0.01f);
   EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
 
   EXPECT_EQ(assets.Load("models/tri#Wheel"), nullptr);

@@ -22,6 +22,9 @@ struct GltfLimits {
   static constexpr std::size_t MaxFileBytes = 256u << 20;  ///< per .gltf, .bin or image file
   static constexpr std::size_t MaxVertices = 4u << 20;     ///< per mesh, all primitives together
   static constexpr std::size_t MaxNodes = 65536;
+  /// Vertices of all nodes' meshes together: each node holds its own copy in model space, so
+  /// many nodes sharing one big mesh are refused before they fill memory.
+  static constexpr std::size_t MaxPlacedVertices = 16u << 20;
 };
 
 /// One node of a model's tree, converted to this engine's frame (x right, y up, z forward).
