@@ -13,14 +13,14 @@
 namespace Engine::Gltf {
 
 /// A point or direction between the frames (the same both ways).
-inline glm::vec3 Mirror(const glm::vec3& v) { return {-v.x, v.y, v.z}; }
+inline glm::vec3 Mirror(const glm::vec3& v) { return {0.0f - v.x, v.y, v.z}; }  // 0 - x: no -0 in files
 
 /// A node transform between the frames: M · L · M with M the x mirror (the same both ways).
 inline glm::mat4 Mirror(const glm::mat4& local) {
   glm::mat4 out = local;
   for (int column = 0; column < 4; ++column) {
     for (int row = 0; row < 4; ++row) {
-      if ((column == 0) != (row == 0)) out[column][row] = -out[column][row];
+      if ((column == 0) != (row == 0)) out[column][row] = 0.0f - out[column][row];
     }
   }
   return out;
