@@ -30,11 +30,13 @@ struct Commands {
   RunOptions Run;
   std::string CheckDir;
   BakeGroundOptions Bake;
+  ExportGltfOptions Export;
   PlayOptions Play;
   std::vector<std::string> Screenshots;
   CLI::App* RunCommand = nullptr;
   CLI::App* CheckCommand = nullptr;
   CLI::App* BakeCommand = nullptr;
+  CLI::App* ExportCommand = nullptr;
   CLI::App* ListCommand = nullptr;
   CLI::App* PlayCommand = nullptr;
 };
@@ -89,6 +91,9 @@ void AddOthers(CLI::App& app, Commands& c) {
   c.BakeCommand->add_option("file", c.Bake.File, "scene or template: asset name or .json path in the content folder")
       ->required();
   c.BakeCommand->add_flag("--print", c.Bake.Print, "print the grids instead of writing them into the file");
+  c.ExportCommand = app.add_subcommand("export-gltf", "write a template's meshes and materials as a glTF model");
+  c.ExportCommand->add_option("template", c.Export.Template, "template asset name, e.g. templates/cars/hatchback")->required();
+  c.ExportCommand->add_option("out", c.Export.Out, ".gltf file to write (its .bin goes beside it)")->required();
   c.ListCommand = app.add_subcommand("list", "list the scenes and the templates");
 }
 
@@ -102,6 +107,10 @@ int RunChosen(Commands& c, PlayFunction play) {
   if (*c.BakeCommand) {
     c.Bake.Content = root;
     return BakeGround(c.Bake);
+  }
+  if (*c.ExportCommand) {
+    c.Export.Content = root;
+    return ExportGltf(c.Export);
   }
   if (*c.ListCommand) return List(root);
   if (!play) {

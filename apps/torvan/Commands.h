@@ -45,6 +45,18 @@ struct BakeGroundOptions {
 /// file, comments included, stays as it was), or prints the grids. One error line and 1 for a
 /// missing or broken file, a file without terrain ground, or a terrain without painted layers.
 int BakeGround(const BakeGroundOptions& options);
+struct ExportGltfOptions {
+  std::filesystem::path Content;
+  std::string Template;       ///< asset name of the template whose meshes are written ("templates/cars/hatchback")
+  std::filesystem::path Out;  ///< the .gltf to write; its vertex data goes to "<stem>.bin" beside it
+};
+
+/// Writes the meshes of a template's object tree as a glTF model: one node per object holding a
+/// mesh (an object that only leads to one mesh below it is that mesh's node, with the chain's
+/// transform), named after the object, with its renderer's materials, and the root's collider
+/// mesh as "Collider". One error line and 1 when the template cannot be loaded or the files
+/// cannot be written.
+int ExportGltf(const ExportGltfOptions& options);
 struct PlayOptions {
   std::filesystem::path Content;
   std::string Scene;                                ///< name or index; empty: "menu", else "freedrive", else "testtrack", else the first

@@ -99,6 +99,7 @@ bool AssetStore::ReadDocument(std::string_view name, json& document, std::string
 }
 
 Asset* AssetStore::Load(std::string_view name, std::string* error) {
+  if (const std::size_t hash = name.find('#'); hash != std::string_view::npos) return LoadPart(name, hash, error);
   if (auto it = _Assets.find(name); it != _Assets.end()) return it->second.get();
   if (auto failed = _Failed.find(name); failed != _Failed.end()) {
     if (error) *error = failed->second;  // reported when it first failed
@@ -115,6 +116,23 @@ Asset* AssetStore::Load(std::string_view name, std::string* error) {
     }
   }
   return asset;
+}
+
+Asset* AssetStore::LoadPart(std::string_view name, std::size_t hash, std::string* error) {
+  std::string reason;
+  Asset* whole = Load(name.substr(0, hash), &reason);
+  Asset* part = whole ? whole->FindPart(name.substr(hash + 1)) : nullptr;
+  if (whole && !part) {
+    reason = fmt::format("asset \"{}\" has no part \"{}\"", name.substr(0, hash), name.substr(hash + 1));
+  }
+  if (!part) {
+    if (error) {
+      *error = reason;
+    } else {
+      Log::Error("{}", reason);
+    }
+  }
+  return part;
 }
 
 Asset* AssetStore::LoadNow(const std::string& name, std::string& error) {

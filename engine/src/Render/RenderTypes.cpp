@@ -1,5 +1,6 @@
 #include "Engine/Reflect/TypeRegistry.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/GltfModel.h"
 #include "Engine/Render/Light.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
@@ -25,6 +26,7 @@ void RegisterRenderTypes() {
   registry.RegisterAsset<TorusMesh>("TorusMesh");
   registry.RegisterAsset<Material>("Material");
   registry.RegisterAsset<Texture>("Texture");
+  registry.RegisterAsset<GltfModel>("GltfModel");
   registry.RegisterComponent<MeshFilter>("MeshFilter");
   registry.RegisterComponent<MeshRenderer>("MeshRenderer");
   registry.RegisterComponent<Camera>("Camera");

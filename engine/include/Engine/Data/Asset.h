@@ -2,6 +2,7 @@
 // Shared data that lives outside scenes: settings records, meshes, clips, templates.
 
 #include <string>
+#include <string_view>
 
 #include "Engine/Reflect/FieldVisitor.h"
 #include "Engine/Scene/Object.h"
@@ -19,6 +20,9 @@ class Asset : public Object {
   virtual void Reflect(FieldVisitor& /*visitor*/) {}
   /// Called once after its fields are loaded, to build derived data.
   virtual void OnLoaded() {}
+  /// A part this asset holds, named "<asset>#<key>" (the meshes of an imported model); nullptr
+  /// when it has no such part. The asset owns its parts: they go when it goes.
+  virtual Asset* FindPart(std::string_view /*key*/) { return nullptr; }
 };
 
 /// An object tree kept as a template for instantiation. It never runs; references to a

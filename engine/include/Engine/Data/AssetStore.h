@@ -30,7 +30,8 @@ class AssetStore {
 
   const std::filesystem::path& Root() const { return _Root; }
   /// The asset under `name`, loading it on first use; nullptr with one error line when the file
-  /// is missing, malformed, outside the content root or not an asset. With `error` given, the
+  /// is missing, malformed, outside the content root or not an asset. "<asset>#<key>" names a
+  /// part of an asset (Asset::FindPart): the asset loads, then the part is looked up. With `error` given, the
   /// caller reports that line itself (with its own context); errors inside the file are always logged.
   Asset* Load(std::string_view name, std::string* error = nullptr);
   template <class T>
@@ -66,6 +67,7 @@ class AssetStore {
 
  private:
   Asset* LoadNow(const std::string& name, std::string& error);
+  Asset* LoadPart(std::string_view name, std::size_t hash, std::string* error);
 
   Runtime& _Runtime;
   std::filesystem::path _Root;
