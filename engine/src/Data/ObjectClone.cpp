@@ -55,7 +55,8 @@ void CloneComponents(const SceneObject& source, SceneObject& copy, ReferenceMap&
                      std::vector<ComponentPair>& pairs) {
   for (const auto& c : source.Components()) {
     if (c.get() == &source.GetTransform()) continue;
-    const TypeInfo* info = TypeRegistry::Instance().Find(typeid(*c));
+    const Component& original = *c;  // typeid of a named reference: clang warns on one through a call
+    const TypeInfo* info = TypeRegistry::Instance().Find(typeid(original));
     if (!info || !info->CreateComponent) {
       Log::Error("\"{}\": a component of an unregistered type cannot be copied", source.Name);
       continue;
