@@ -2,6 +2,7 @@
 
 #include "Engine/EngineTypes.h"
 #include "Engine/Reflect/TypeRegistry.h"
+#include "ai/AITypes.h"
 #include "camera/CameraTypes.h"
 #include "common/GameSettings.h"
 #include "common/LayerSettings.h"
@@ -73,6 +74,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<WallTestLauncher>("WallTestLauncher");
   RegisterPlayerTypes();
   RegisterCameraTypes();
+  RegisterAITypes();
 }
 
 }  // namespace Torvan
