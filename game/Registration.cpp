@@ -3,6 +3,8 @@
 #include "Engine/EngineTypes.h"
 #include "Engine/Reflect/TypeRegistry.h"
 #include "ai/AITypes.h"
+#include "ai/DriftAIControl.h"
+#include "ai/PursuitAIControl.h"
 #include "camera/CameraTypes.h"
 #include "common/GameSettings.h"
 #include "common/LayerSettings.h"
@@ -75,6 +77,8 @@ void RegisterGameTypes() {
   RegisterPlayerTypes();
   RegisterCameraTypes();
   RegisterAITypes();
+  registry.RegisterComponent<DriftAIControl>("DriftAIControl", StepPhases::Drivers);
+  registry.RegisterComponent<PursuitAIControl>("PursuitAIControl", StepPhases::Drivers);
 }
 
 }  // namespace Torvan
