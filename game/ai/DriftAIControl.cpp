@@ -15,7 +15,7 @@ namespace Torvan {
 
 namespace {
 
-constexpr float RayOriginMargin = 0.5f;  // m beyond half the car's largest size
+constexpr float RayOriginMargin = 0.5f;     // m beyond half the car's largest size
 constexpr float MinMovingSpeed = 0.00001f;  // m/s below which the velocity has no direction
 
 }  // namespace
@@ -36,7 +36,7 @@ const Torvan::DriftAIConfig& DriftAIControl::DriftAIConfig() const {
 void DriftAIControl::OnPhysicsStep() {
   if (!Car() || !AIPath) return;
   const Engine::Time& time = GetScene().GetRuntime().GetTime();
-  if (!AIPath->LoopedPath && ProgressDistance() >= AIPath->Length()) {
+  if (Finished()) {
     Halt();
     return;
   }
@@ -52,8 +52,7 @@ void DriftAIControl::OnPhysicsStep() {
 void DriftAIControl::Halt() {
   SetHandBrake(true);
   SetHorizontal(0);
-  SetAcceleration(0);
-  SetBrakeReverse(0);
+  SetVertical(0);
 }
 
 void DriftAIControl::DrivingStep(float dt, float gameTime) {
@@ -73,7 +72,8 @@ float DriftAIControl::TargetSpeed(float angle) const {
   float s = std::clamp(MinSpeed() + (MaxSpeed() - MinSpeed()) * f, MinSpeed(), MaxSpeed());
   if (const Engine::Rigidbody* ahead = _AheadRB.Get()) {
     const float v = glm::length(ahead->Velocity());
-    const float share = ObstacleHitDistance() > 0 ? std::clamp(_DistanceToAheadRB / ObstacleHitDistance(), 0.0f, 1.0f) : 1.0f;
+    const float share =
+        ObstacleHitDistance() > 0 ? std::clamp(_DistanceToAheadRB / ObstacleHitDistance(), 0.0f, 1.0f) : 1.0f;
     s = std::min(s, v + (s - v) * share);
   }
   return s;
@@ -96,8 +96,7 @@ void DriftAIControl::SetPedals(float ratio, float angle) {
 void DriftAIControl::ApplyStuckTest(float dt, float gameTime) {
   switch (_Stuck.StuckTest(Car()->CurrentSpeed(), Acceleration() + BrakeReverse(), dt, gameTime, ReverceWaitTime(),
                            BetweenReverceTimeForReset())) {
-    case StuckReversal::Outcome::Drive:
-      return;
+    case StuckReversal::Outcome::Drive: return;
     case StuckReversal::Outcome::StartReversal:
       SetHorizontal(-Horizontal());
       SetAcceleration(0);
@@ -133,8 +132,8 @@ void DriftAIControl::RayUpdate(float gameTime) {
   _MainHit = {};
   Engine::PhysicsWorld* physics = GetScene().Physics();
   if (!physics) return;
-  if (physics->Raycast(origin, direction, ObstacleHitDistance(), _MainHit, static_cast<std::uint32_t>(ObstacleHitMask()),
-                       Car()->RB())) {
+  if (physics->Raycast(origin, direction, ObstacleHitDistance(), _MainHit,
+                       static_cast<std::uint32_t>(ObstacleHitMask()), Car()->RB())) {
     _DistanceToAheadRB = _MainHit.Distance;
     _AheadRB = _MainHit.HitRigidbody;
   }
@@ -151,7 +150,8 @@ void DriftAIControl::DrawGizmos(Engine::GizmoSink& sink, bool selected) const {
   sink.Line(GetTransform().Position(), _TargetPointResult, Aim);
   glm::vec3 origin, direction;
   RayOf(origin, direction);
-  if (glm::length(direction) > 0) sink.Line(origin, origin + glm::normalize(direction) * ObstacleHitDistance(), RayColour);
+  if (glm::length(direction) > 0)
+    sink.Line(origin, origin + glm::normalize(direction) * ObstacleHitDistance(), RayColour);
 }
 
 }  // namespace Torvan

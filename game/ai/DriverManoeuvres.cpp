@@ -11,9 +11,9 @@ namespace Torvan {
 
 namespace {
 
-constexpr float StuckSpeed = 10;        // m/s, below which a car may count as stuck
-constexpr float StuckSpeedChange = 1;   // m/s from PrevSpeed
-constexpr float StuckPedals = 0.1f;     // throttle + brake above which the driver is trying to move
+constexpr float StuckSpeed = 10;       // m/s, below which a car may count as stuck
+constexpr float StuckSpeedChange = 1;  // m/s from PrevSpeed
+constexpr float StuckPedals = 0.1f;    // throttle + brake above which the driver is trying to move
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace Torvan {
 
 namespace {
 
-constexpr float RayOriginMargin = 0.1f;     // m beyond half the car's largest size
+constexpr float RayOriginMargin = 0.1f;        // m beyond half the car's largest size
 constexpr float MinTargetDistance = 0.00001f;  // m below which the target has no direction
 
 }  // namespace
@@ -72,8 +72,7 @@ void PursuitAIControl::OnPhysicsStep() {
 void PursuitAIControl::Park() {
   SetHandBrake(true);
   SetHorizontal(0);
-  SetAcceleration(0);
-  SetBrakeReverse(0);
+  SetVertical(0);
 }
 
 void PursuitAIControl::DrivingStep(float dt, float gameTime) {
@@ -98,10 +97,8 @@ void PursuitAIControl::DrivingStep(float dt, float gameTime) {
 
 void PursuitAIControl::ApplyStuckTest(float dt, float gameTime) {
   const float pedals = Acceleration() + BrakeReverse();
-  switch (_Stuck.StuckTest(Car()->CurrentSpeed(), pedals, dt, gameTime, ReverceWaitTime(),
-                           BetweenReverceTimeForReset())) {
-    case StuckReversal::Outcome::Drive:
-      return;
+  switch (_Stuck.StuckTest(Car()->CurrentSpeed(), pedals, dt, gameTime, ReverceWaitTime(), BetweenReverceTimeForReset())) {
+    case StuckReversal::Outcome::Drive: return;
     case StuckReversal::Outcome::StartReversal:
       SetBrakeReverse(pedals);
       SetAcceleration(0);

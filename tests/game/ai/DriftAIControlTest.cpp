@@ -164,7 +164,8 @@ TEST_F(DriftAIControlTest, TakesItsRecordFromADriftAssetOnlyAndAimsItsRayFromBey
   auto& drift = AddConfig<DriftAIConfigAsset>("ai/drift-test");
   drift.DriftAIConfig.ObstacleHitMask = 257;
   auto& base = AddConfig<Torvan::GameBalance::BaseAIConfigAsset>("ai/base-test");
-  for (Torvan::GameBalance::BaseAIConfigAsset* asset : {static_cast<Torvan::GameBalance::BaseAIConfigAsset*>(&drift), &base}) {
+  for (Torvan::GameBalance::BaseAIConfigAsset* asset :
+       {static_cast<Torvan::GameBalance::BaseAIConfigAsset*>(&drift), &base}) {
     TorvanTest::MakePath(GetScene(), {{{0, 0, 0}}, {{0, 0, 100}}}, false);
     auto* driver = car.GetSceneObject().AddComponent<DriftAIControl>();
     driver->AIConfigAsset = asset;

@@ -54,7 +54,8 @@ TEST_F(DriftCourseTest, EachDriverSlidesThroughEveryBendAndCompletesALap) {
   // A flying lap: the drivers start at rest, some of them just before a bend.
   RunSeconds(10);
   std::map<const DriftAIControl*, Lap> laps;
-  for (const DriftAIControl* driver : drivers) laps[driver] = {std::vector<float>(bends.size(), 0), driver->ProgressDistance()};
+  for (const DriftAIControl* driver : drivers)
+    laps[driver] = {std::vector<float>(bends.size(), 0), driver->ProgressDistance()};
 
   constexpr float BendRadius = 20;  // m round a bend's waypoint that count as being in it
   const float dt = RuntimeRef().GetTime().FixedDeltaTime;

@@ -59,9 +59,9 @@ class PursuitAIControlTest : public TorvanTest::AIDriverTest {
 
 struct SightCase {
   const char* Name;
-  float TargetZ;      // m along the strip from the chaser, which faces +z
-  int WallLayer;      // -1: no wall; else a wall half-way, on this layer
-  float Seconds;      // s waited
+  float TargetZ;  // m along the strip from the chaser, which faces +z
+  int WallLayer;  // -1: no wall; else a wall half-way, on this layer
+  float Seconds;  // s waited
   bool Chasing;
 };
 
