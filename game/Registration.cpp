@@ -18,6 +18,13 @@
 #include "effects/CarVFX.h"
 #include "effects/VehicleVFX.h"
 #include "level/DetachChildOnEnable.h"
+#include "level/MainLightsOnStart.h"
+#include "menu/CarDisplayInfo.h"
+#include "menu/CarSelector.h"
+#include "menu/CarSpawner.h"
+#include "menu/LevelManager.h"
+#include "menu/MenuNavigation.h"
+#include "menu/OrbitCamera.h"
 #include "level/MoveRB.h"
 #include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
@@ -68,6 +75,13 @@ void RegisterGameTypes() {
   registry.RegisterComponent<CarSFX>("CarSFX");
   registry.RegisterComponent<VehicleSFX>("VehicleSFX");
   registry.RegisterComponent<DetachChildOnEnable>("DetachChildOnEnable");
+  registry.RegisterComponent<MainLightsOnStart>("MainLightsOnStart");
+  registry.RegisterComponent<CarSelector>("CarSelector");
+  registry.RegisterComponent<CarSpawner>("CarSpawner");
+  registry.RegisterComponent<LevelManager>("LevelManager");
+  registry.RegisterComponent<CarDisplayInfo>("CarDisplayInfo");
+  registry.RegisterComponent<MenuNavigation>("MenuNavigation");
+  registry.RegisterComponent<OrbitCamera>("OrbitCamera");
   registry.RegisterComponent<MoveRB>("MoveRB");
   registry.RegisterComponent<RagdolYaratCs>("RagdolYaratCs");
   registry.RegisterComponent<RagdollYaratCs>("RagdollYaratCs");

@@ -63,7 +63,7 @@ void AddPlay(CLI::App& app, Commands& c) {
   PlayOptions& play = c.Play;
   c.PlayCommand = app.add_subcommand("play", "open the game window");
   CLI::App& cmd = *c.PlayCommand;
-  cmd.add_option("--scene", play.Scene, "scene name or index (default: freedrive, else testtrack, else the first scene)");
+  cmd.add_option("--scene", play.Scene, "scene name or index (default: menu, else freedrive, else testtrack, else the first scene)");
   cmd.add_option("--frames", play.Frames, "quit after this many frames");
   cmd.add_option("--screenshot-after", play.ScreenshotAfter, "frame after which the matching --screenshot is taken")
       ->delimiter(',');

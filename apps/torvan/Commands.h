@@ -47,7 +47,7 @@ struct BakeGroundOptions {
 int BakeGround(const BakeGroundOptions& options);
 struct PlayOptions {
   std::filesystem::path Content;
-  std::string Scene;                                ///< name or index; empty: "freedrive", else "testtrack", else the first
+  std::string Scene;                                ///< name or index; empty: "menu", else "freedrive", else "testtrack", else the first
   std::uint64_t Frames = 0;                         ///< quit after this many frames; 0: when the window closes
   std::vector<std::uint64_t> ScreenshotAfter;       ///< frame numbers, paired in order with Screenshot
   std::vector<std::filesystem::path> Screenshot;    ///< PNG files, one per ScreenshotAfter entry

@@ -48,7 +48,7 @@ namespace {
 
 std::string DefaultScene(const Engine::Runtime& runtime) {
   const auto& scenes = runtime.Scenes().Entries();
-  for (const char* preferred : {"freedrive", "testtrack"}) {
+  for (const char* preferred : {"menu", "freedrive", "testtrack"}) {
     for (const auto& entry : scenes) {
       if (entry.Name == preferred) return entry.Name;
     }

@@ -88,7 +88,7 @@ void VehicleVFX::EmitGroundParticle(const Wheel& wheel, float random) {
   const GroundConfig* ground = wheel.CurrentGroundConfig().get();
   if (wheel.IsDead() || !ground || !vehicle.VehicleIsVisible()) return;
   const bool slip = wheel.HasForwardSlip() || wheel.HasSideSlip();
-  auto* effect = dynamic_cast<Engine::ParticleSystem*>((slip ? ground->SlipParticles : ground->IdleParticles).Get());
+  Engine::ParticleSystem* effect = (slip ? ground->SlipParticles : ground->IdleParticles).Get();
   if (!effect) return;
   const float kT = ground->TemperatureDependent ? wheel.WheelTemperature() : 1.0f;
   const float kS = ground->SpeedDependent

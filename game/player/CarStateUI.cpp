@@ -12,6 +12,8 @@
 #include "Engine/UI/RectTransform.h"
 #include "common/B.h"
 #include "common/MathExtentions.h"
+#include "vehicles/CarLighting.h"
+#include "vehicles/LightObject.h"
 #include "vehicles/Wheel.h"
 
 namespace Torvan {
@@ -61,6 +63,9 @@ void CarStateUI::Reflect(Engine::FieldVisitor& v) {
   v.Visit("ABSIcon", ABSIcon);
   v.Visit("TCSIcon", TCSIcon);
   v.Visit("HandbrakeIcon", HandbrakeIcon);
+  v.Visit("MainLightsIcon", MainLightsIcon);
+  v.Visit("LeftTurnIcon", LeftTurnIcon);
+  v.Visit("RightTurnIcon", RightTurnIcon);
   v.Visit("WheelImageRef", WheelImageRef);
   v.Visit("EngineImage", EngineImage);
   v.Visit("FullHPPartColor", FullHPPartColor);
@@ -96,6 +101,8 @@ bool CarStateUI::Initialize(VehicleController* vehicle) {
   SetAlpha(HandbrakeIcon.Get(), 0);
   SetAlpha(ABSIcon.Get(), 0);
   SetAlpha(TCSIcon.Get(), 0);
+  _CarLighting = car ? car->GetComponent<CarLighting>() : nullptr;
+  for (Engine::Image* icon : {MainLightsIcon.Get(), LeftTurnIcon.Get(), RightTurnIcon.Get()}) SetAlpha(icon, 0);
   return IsInitialized();
 }
 
@@ -289,6 +296,14 @@ void CarStateUI::UpdateLamps(float dt) {
   lamp(HandbrakeIcon.Get(), car.InHandBrake());
   lamp(ABSIcon.Get(), car.ABSIsActive());
   lamp(TCSIcon.Get(), car.Steer.TCS > 0 && car.TCSMultiplayer() < 1);
+  const CarLighting* lighting = _CarLighting.Get();
+  const TurnsStates turns = lighting ? lighting->CurrentTurnsState() : TurnsStates::Off;
+  // The signal icons follow the blinking lamps themselves, so they keep the lamps' rhythm.
+  const bool blinkOn = lighting && std::any_of(lighting->ActiveTurns().begin(), lighting->ActiveTurns().end(),
+                                               [](const auto& turnLamp) { return turnLamp && turnLamp->LightIsOn(); });
+  lamp(MainLightsIcon.Get(), lighting && lighting->MainLightsIsOn());
+  lamp(LeftTurnIcon.Get(), blinkOn && (turns == TurnsStates::Left || turns == TurnsStates::Alarm));
+  lamp(RightTurnIcon.Get(), blinkOn && (turns == TurnsStates::Right || turns == TurnsStates::Alarm));
 }
 
 }  // namespace Torvan

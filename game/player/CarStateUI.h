@@ -19,6 +19,8 @@
 
 namespace Torvan {
 
+class CarLighting;
+
 /// Which colour zone the revs are in.
 enum class RpmState : std::int32_t { Low = 0, Medium = 1, High = 2 };
 
@@ -66,6 +68,11 @@ class CarStateUI : public InitializePlayer {
   Engine::Handle<Engine::Image> ABSIcon;        ///< lit while ABS works
   Engine::Handle<Engine::Image> TCSIcon;        ///< lit while traction control cuts torque
   Engine::Handle<Engine::Image> HandbrakeIcon;  ///< lit while the hand brake is held
+  /// Lit while the car's head lamps are switched on (a car without CarLighting: dark).
+  Engine::Handle<Engine::Image> MainLightsIcon;
+  /// Blink with the car's left or right signal lamps (both with the hazard lights).
+  Engine::Handle<Engine::Image> LeftTurnIcon;
+  Engine::Handle<Engine::Image> RightTurnIcon;
 
   // ---- authored: damage diagram ----
   /// Template icon for one wheel; copied once per wheel beside itself, then hidden.
@@ -139,6 +146,7 @@ class CarStateUI : public InitializePlayer {
   void UpdateGauges();
   void UpdateLamps(float dt);
 
+  Engine::Handle<CarLighting> _CarLighting;
   std::int32_t _CurrentGear = 0;
   float _UpdateSpeedTimer = 0;
   RpmState _CurrentRpmState = RpmState::Low;

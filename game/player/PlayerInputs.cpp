@@ -29,6 +29,12 @@ void DefinePlayerInputs() {
       button("LeftTurn", "Z", "DPadLeft"),
       button("RightTurn", "X", "DPadRight"),
       button("AlarmTurn", "H", "DPadDown"),
+      // The menus: arrows or the d-pad move, Enter or A chooses.
+      button("MenuUp", "UpArrow", "DPadUp"),
+      button("MenuDown", "DownArrow", "DPadDown"),
+      button("MenuLeft", "LeftArrow", "DPadLeft"),
+      button("MenuRight", "RightArrow", "DPadRight"),
+      button("Submit", "Enter", "A"),
   });
 }
 

@@ -148,6 +148,10 @@ class CarController : public VehicleController {
   /// False when the car was refused at creation (see the class comment).
   bool IsDrivable() const { return _Drivable; }
 
+  /// The wheels the engine drives and the wheels that steer, found at the car's first frame.
+  const std::vector<Engine::Handle<Wheel>>& DriveWheels() const { return _DriveWheels; }
+  const std::vector<Engine::Handle<Wheel>>& SteeringWheels() const { return _SteeringWheels; }
+
   // ---- trailer ----
   /// A trailer coupling is in reach.
   bool CanConnectTrailer() const { return _CanConnectTrailer; }
@@ -200,9 +204,6 @@ class CarController : public VehicleController {
   void UpdateSteerWheelView();
   /// Yaw assist while sliding in assist mode; called only from the steering step.
   void HelpAngularVelocity();
-
-  const std::vector<Engine::Handle<Wheel>>& DriveWheels() const { return _DriveWheels; }
-  const std::vector<Engine::Handle<Wheel>>& SteeringWheels() const { return _SteeringWheels; }
 
  private:
   /// Clamps absurd authored numbers into range with one error line naming each field.

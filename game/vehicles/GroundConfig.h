@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Engine/Data/Asset.h"
+#include "Engine/Render/ParticleSystem.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Handle.h"
 
@@ -22,10 +23,10 @@ struct GroundConfig {
   Engine::Handle<Engine::Asset> IdleAudioClip;
   /// Sliding (tyre squeal) sound on this ground; none for silence.
   Engine::Handle<Engine::Asset> SlipAudioClip;
-  /// Particle-system template a rolling wheel emits; none for no particles.
-  Engine::Handle<Engine::Component> IdleParticles;
-  /// Particle-system template a slipping wheel emits; none for no particles.
-  Engine::Handle<Engine::Component> SlipParticles;
+  /// Particle system a rolling wheel emits into, one particle a frame; none for no particles.
+  Engine::Handle<Engine::ParticleSystem> IdleParticles;
+  /// Particle system a slipping wheel emits into; none for no particles.
+  Engine::Handle<Engine::ParticleSystem> SlipParticles;
   /// Particle emission scales with the wheel's temperature (0..1).
   bool TemperatureDependent = false;
   /// Particle emission scales with the wheel's rim speed.

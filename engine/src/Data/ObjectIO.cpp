@@ -53,9 +53,9 @@ struct ObjectReader::Impl {
   SceneObject* ReadOwnTree(const json& entry, Transform* parent, const std::string& path);
   SceneObject* ReadTemplateInstance(const json& entry, Transform* parent, const std::string& path);
   void ApplyCommon(SceneObject& object, const json& entry, const std::string& path);
-  void ReadChildren(SceneObject& object, const json& entry, const std::string& path);
-  /// Adds the entry's "components" to `object`, after any it already has.
   void ReadComponents(SceneObject& object, const json& entry, const std::string& path);
+  void ApplyOverride(SceneObject& instance, const json& entry, const std::string& path);
+  void ReadChildren(SceneObject& object, const json& entry, const std::string& path);
   void Resolve(const Fixup& fixup);
   /// Components' OnLoaded over a tree read here, depth first; their problems become error lines.
   void NotifyLoaded(SceneObject& root);
@@ -125,6 +125,57 @@ void ObjectReader::Impl::ApplyCommon(SceneObject& object, const json& entry, con
   object.SetActive(pose.Active);
 }
 
+// An override names a component of the instance's root, or with "object" of a part below it
+// (a path such as "Label" or "Wheel/View"), so a template's inner parts can be set per instance.
+void ObjectReader::Impl::ApplyOverride(SceneObject& instance, const json& entry, const std::string& path) {
+  const std::string type = DocumentType(entry);
+  SceneObject* target = &instance;
+  std::string where = "the template";
+  if (const auto part = entry.find("object"); part != entry.end()) {
+    Transform* found = part->is_string() ? instance.GetTransform().Find(part->get<std::string>()) : nullptr;
+    if (!found) {
+      Error(path, fmt::format("override: the template has no part \"{}\"", part->is_string() ? part->get<std::string>() : part->dump()));
+      return;
+    }
+    target = &found->GetSceneObject();
+    where = fmt::format("its part \"{}\"", part->get<std::string>());
+  }
+  Component* match = nullptr;
+  for (const auto& c : target->Components()) {
+    if (c->TypeName() == type) {
+      match = c.get();
+      break;
+    }
+  }
+  if (!match) {
+    Error(path, fmt::format("override: {} has no \"{}\" component", where, type));
+    return;
+  }
+  json fields = entry;
+  fields.erase("object");
+  ReadComponentFields(*match, fields, path);
+}
+
+void ObjectReader::Impl::ReadComponents(SceneObject& object, const json& entry, const std::string& path) {
+  const auto components = entry.find("components");
+  if (components == entry.end()) return;
+  if (!components->is_array()) {
+    Error(path, "components: expected a list");
+    return;
+  }
+  for (const json& c : *components) {
+    const std::string type = DocumentType(c);
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info || info->TypeKind != TypeInfo::Kind::Component) {
+      Error(path, type.empty() ? std::string("component without a \"type\"")
+                               : fmt::format("unknown component type \"{}\"", type));
+      continue;
+    }
+    Component* component = object.AddComponent(info->CreateComponent());
+    if (component) ReadComponentFields(*component, c, path);
+  }
+}
+
 void ObjectReader::Impl::ReadChildren(SceneObject& object, const json& entry, const std::string& path) {
   const auto children = entry.find("children");
   if (children == entry.end()) return;
@@ -156,29 +207,10 @@ SceneObject* ObjectReader::Impl::ReadOwnTree(const json& entry, Transform* paren
   SceneObject& object = Target.NewObject(EntryName(entry));
   if (parent) object.GetTransform().SetParent(parent, false);
   ApplyCommon(object, entry, path);
+
   ReadComponents(object, entry, path);
   ReadChildren(object, entry, path);
   return &object;
-}
-
-void ObjectReader::Impl::ReadComponents(SceneObject& object, const json& entry, const std::string& path) {
-  const auto components = entry.find("components");
-  if (components == entry.end()) return;
-  if (!components->is_array()) {
-    Error(path, "components: expected a list");
-    return;
-  }
-  for (const json& c : *components) {
-    const std::string type = DocumentType(c);
-    const TypeInfo* info = TypeRegistry::Instance().Find(type);
-    if (!info || info->TypeKind != TypeInfo::Kind::Component) {
-      Error(path, type.empty() ? std::string("component without a \"type\"")
-                               : fmt::format("unknown component type \"{}\"", type));
-      continue;
-    }
-    Component* component = object.AddComponent(info->CreateComponent());
-    if (component) ReadComponentFields(*component, c, path);
-  }
 }
 
 SceneObject* ObjectReader::Impl::ReadTemplateInstance(const json& entry, Transform* parent, const std::string& path) {
@@ -205,24 +237,10 @@ SceneObject* ObjectReader::Impl::ReadTemplateInstance(const json& entry, Transfo
     if (!overrides->is_array()) {
       Error(path, "override: expected a list of {\"type\": ..., fields}");
     } else {
-      for (const json& o : *overrides) {
-        const std::string type = DocumentType(o);
-        Component* match = nullptr;
-        for (const auto& c : object->Components()) {
-          if (c->TypeName() == type) {
-            match = c.get();
-            break;
-          }
-        }
-        if (!match) {
-          Error(path, fmt::format("override: the template has no \"{}\" component", type));
-          continue;
-        }
-        ReadComponentFields(*match, o, path);
-      }
+      for (const json& o : *overrides) ApplyOverride(*object, o, path);
     }
   }
-  // Components listed on an instance join the template's own on its root (a driver on a car).
+  // Components an instance lists join the template's own, as its children do.
   ReadComponents(*object, entry, path);
   ReadChildren(*object, entry, path);
   return object;

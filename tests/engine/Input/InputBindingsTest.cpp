@@ -193,7 +193,7 @@ TEST_F(InputBindingsTest, ShippedFileMatchesTheDefaults) {
     EXPECT_EQ(_Bindings.Inputs[i].NegativeKeys, defaults[i].NegativeKeys) << defaults[i].Name;
     EXPECT_EQ(_Bindings.Inputs[i].Controls, defaults[i].Controls) << defaults[i].Name;
   }
-  EXPECT_EQ(InputBindings::InputNames().size(), 14u);
+  EXPECT_EQ(InputBindings::InputNames().size(), 19u);
 
   RuntimeSettings settings;
   settings.ContentRoot = TorvanTest::ContentRoot();

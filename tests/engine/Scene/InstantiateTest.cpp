@@ -234,6 +234,46 @@ TEST_F(InstantiateTest, ATemplateOverrideChangesTheInstanceAndNotTheTemplate) {
   EXPECT_TRUE(templateProbe->Targets.empty());
 }
 
+// Regression: the components an instance listed were dropped without a word.
+TEST_F(InstantiateTest, ComponentsAnInstanceListsJoinItAndNotTheTemplate) {
+  WriteContent("templates/crate", R"({"type": "Template", "root": {
+      "name": "Crate", "components": [{"type": "Probe", "Label": "crate"}],
+      "children": [{"name": "Lid"}]}})");
+  WriteContent("scenes", R"({"scenes": ["level"]})");
+  WriteContent("level", R"({"type": "Scene", "objects": [
+      {"template": "templates/crate", "name": "Left",
+       "components": [{"type": "Probe", "Label": "added", "Targets": ["/Left/Lid"]}]},
+      {"template": "templates/crate", "name": "Right"}]})");
+  Restart();
+  ASSERT_TRUE(RuntimeRef().LoadScene("level"));
+  EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
+
+  SceneObject* left = GetScene().Find("Left");
+  ASSERT_EQ(left->Components().size(), GetScene().Find("Right")->Components().size() + 1);
+  auto* added = dynamic_cast<Probe*>(left->Components().back().get());
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->Label, "added");
+  ASSERT_EQ(added->Targets.size(), 1u);
+  EXPECT_EQ(added->Targets[0].Get(), &left->GetTransform().Find("Lid")->GetSceneObject());
+}
+
+TEST_F(InstantiateTest, AnOverrideCanSetAPartBelowTheInstanceAndReportsAMissingPart) {
+  WriteContent("templates/button", R"({"type": "Template", "root": {
+      "name": "Button", "children": [{"name": "Label", "components": [{"type": "Probe", "Label": "text"}]}]}})");
+  WriteContent("scenes", R"({"scenes": ["level"]})");
+  WriteContent("level", R"({"type": "Scene", "objects": [
+      {"template": "templates/button", "name": "Play",
+       "override": [{"type": "Probe", "object": "Label", "Label": "Play"}]},
+      {"template": "templates/button", "name": "Quit",
+       "override": [{"type": "Probe", "object": "Caption", "Label": "Quit"}]}]})");
+  Restart();
+  ASSERT_TRUE(RuntimeRef().LoadScene("level"));
+  EXPECT_EQ(GetScene().Find("Play/Label")->GetComponent<Probe>()->Label, "Play");
+  EXPECT_EQ(GetScene().Find("Quit/Label")->GetComponent<Probe>()->Label, "text");
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_NE(_Log.Errors().front().find("no part \"Caption\""), std::string::npos) << _Log.Errors().front();
+}
+
 TEST_F(InstantiateTest, AComponentDeclaringOtherFieldsOnItsCopyIsReportedNotMisread) {
   auto& root = GetScene().CreateObject("Car");
   auto* tuned = root.AddComponent<TunedProbe>();

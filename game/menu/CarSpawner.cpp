@@ -1,0 +1,35 @@
+#include "menu/CarSpawner.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/Scene.h"
+#include "menu/CarSelector.h"
+
+namespace Torvan {
+
+void CarSpawner::Reflect(Engine::FieldVisitor& v) {
+  Engine::Component::Reflect(v);
+  v.Visit("carPrefabs", carPrefabs);
+  v.Visit("spawnPoint", spawnPoint);
+  v.Visit("spawnedName", spawnedName);
+  v.Visit("spawnedTag", spawnedTag);
+}
+
+void CarSpawner::OnCreate() { SpawnCar(); }
+
+void CarSpawner::SpawnCar() {
+  const std::int32_t index = CarSelector::carIndex;
+  if (index < 0 || index >= static_cast<std::int32_t>(carPrefabs.size())) {
+    Engine::Log::Error("Invalid carIndex: {}", index);
+    return;
+  }
+  const Engine::SceneObject* prefab = carPrefabs[static_cast<std::size_t>(index)].Get();
+  if (!prefab) return;
+  const Engine::Transform& at = spawnPoint ? *spawnPoint : GetTransform();
+  Engine::SceneObject* car = GetScene().Instantiate(*prefab, at.Position(), at.Rotation());
+  if (!car) return;
+  if (!spawnedName.empty()) car->Name = spawnedName;
+  if (!spawnedTag.empty()) car->Tag = spawnedTag;
+  _Spawned = car;
+}
+
+}  // namespace Torvan

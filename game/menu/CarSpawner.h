@@ -1,0 +1,41 @@
+#pragma once
+// Puts the car chosen in the menu into the level, before the level's game controller starts.
+
+#include <string>
+#include <vector>
+
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/Handle.h"
+#include "Engine/Scene/SceneObject.h"
+
+namespace Torvan {
+
+/// On creation, before any component's first frame, places carPrefabs[CarSelector::carIndex]
+/// at spawnPoint, so the game controller finds it among the level's cars (it becomes the
+/// player's car when it is tagged "Player" and first in the list). An index outside the list is
+/// the error line "Invalid carIndex: " with the index, and nothing is placed.
+class CarSpawner : public Engine::Component {
+ public:
+  // ---- authored ----
+  /// The drivable cars (templates), in the menu selector's order.
+  std::vector<Engine::Handle<Engine::SceneObject>> carPrefabs;
+  /// Where the chosen car is placed; unset: the spawner's own object.
+  Engine::Handle<Engine::Transform> spawnPoint;
+  /// Name and tag the placed car takes, so a level can call its player's car "Player" whichever
+  /// car was chosen; empty: the template's own.
+  std::string spawnedName;
+  std::string spawnedTag;
+
+  void Reflect(Engine::FieldVisitor& v) override;
+  void OnCreate() override;
+
+  /// The car this spawner placed, or none.
+  Engine::SceneObject* SpawnedCar() const { return _Spawned.Get(); }
+
+ private:
+  void SpawnCar();
+
+  Engine::Handle<Engine::SceneObject> _Spawned;
+};
+
+}  // namespace Torvan
