@@ -2,6 +2,9 @@
 
 #include "Engine/EngineTypes.h"
 #include "Engine/Reflect/TypeRegistry.h"
+#include "ai/AITypes.h"
+#include "ai/DriftAIControl.h"
+#include "ai/PursuitAIControl.h"
 #include "camera/CameraTypes.h"
 #include "common/GameSettings.h"
 #include "common/LayerSettings.h"
@@ -87,6 +90,9 @@ void RegisterGameTypes() {
   registry.RegisterComponent<WallTestLauncher>("WallTestLauncher");
   RegisterPlayerTypes();
   RegisterCameraTypes();
+  RegisterAITypes();
+  registry.RegisterComponent<DriftAIControl>("DriftAIControl", StepPhases::Drivers);
+  registry.RegisterComponent<PursuitAIControl>("PursuitAIControl", StepPhases::Drivers);
 }
 
 }  // namespace Torvan

@@ -161,4 +161,26 @@ TEST_F(DataFileTest, FieldsRoundTripThroughTheWriter) {
   EXPECT_TRUE(_Log.Errors().empty());
 }
 
+// Components listed on a template instance used to be dropped without a word.
+TEST_F(DataFileTest, ComponentsOnATemplateInstanceJoinItsRootAndReferToTheDocument) {
+  WriteContent("templates/probe", R"({"type": "Template", "root": {"name": "P",
+      "components": [{"type": "Probe", "Label": "own"}]}})");
+  WriteContent("scenes", R"({"scenes": ["level"]})");
+  WriteContent("level", R"({"type": "Scene", "objects": [
+      {"name": "Target", "components": [{"type": "Probe", "Label": "target"}]},
+      {"template": "templates/probe", "name": "A",
+       "components": [{"type": "Probe", "Label": "added", "Other": "/Target"}, {"type": "Nope"}]}]})");
+  Restart();
+  _Log.Clear();
+  RuntimeRef().LoadScene("level");
+  const std::vector<Probe*> probes = GetScene().Find("A")->GetComponents<Probe>();
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_EQ(probes[0]->Label, "own");
+  EXPECT_EQ(probes[1]->Label, "added");
+  ASSERT_NE(probes[1]->Other.Get(), nullptr);
+  EXPECT_EQ(probes[1]->Other->Label, "target");
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  EXPECT_NE(_Log.Errors()[0].find("/A: unknown component type \"Nope\""), std::string::npos) << _Log.Errors()[0];
+}
+
 }  // namespace

@@ -6,10 +6,11 @@
 //     "position": [0, 1, 0], "rotation": [0, 90, 0] (Euler degrees, or [x, y, z, w]), "scale": [1, 1, 1],
 //     "components": [ { "type": "Wheel", "enabled": true, "Radius": 0.35 } ],
 //     "children": [ ... ] }
-// or an instance of a template, with the same keys overriding it and "override" setting fields
-// of its existing components:
+// or an instance of a template, with the same keys overriding it, "override" setting fields
+// of its existing components and "components" adding new ones to its root:
 //   { "template": "templates/cars/hatchback", "position": [0, 0, 10],
-//     "override": [ { "type": "CarController", "MaxRPM": 7000 } ] }
+//     "override": [ { "type": "CarController", "MaxRPM": 7000 } ],
+//     "components": [ { "type": "Probe" } ] }
 //
 // A reference field holds "/Root/Child" (an object of the same document, or its component of the
 // field's type), "asset/name" (an asset; for component fields the template's root component), or null.
