@@ -21,26 +21,34 @@ bool GoodPoint(const RibbonPoint& p) {
   return IsFinite(p.Position) && IsFinite(p.Width) && p.Width >= 0 && FiniteColor(p.Color);
 }
 
-// The particles read as one run of floats, summed in independent lanes without early exits, so
-// the compiler checks several at a time and a system's thousands cost about as much as their
-// copy: x * 0 is 0 for every finite x and NaN for infinities and NaN, and NaN stays in a sum.
+// The particles read as one run of floats in independent lanes without early exits, so the
+// compiler checks several at a time and a system's thousands cost about as much as their copy.
+// x * 0 is 0 for every finite x and NaN for infinities and NaN, and NaN stays in a sum; the
+// least value is kept in every lane too, though only the sizes' lanes are read.
 bool GoodInstances(std::span<const BillboardInstance> particles) {
-  static_assert(sizeof(BillboardInstance) == 8 * sizeof(float), "read as floats");
+  constexpr std::size_t Floats = 8;  // per particle; the size is float 3
+  static_assert(sizeof(BillboardInstance) == Floats * sizeof(float), "read as floats");
   if (particles.empty()) return true;
   const float* f = &particles.data()->Position.x;
-  const std::size_t count = particles.size() * 8;
-  constexpr std::size_t Lanes = 16;
-  std::array<float, Lanes> lanes{};
+  const std::size_t count = particles.size() * Floats;
+  constexpr std::size_t Lanes = 2 * Floats;
+  std::array<float, Lanes> sums{};
+  std::array<float, Lanes> least{};
   std::size_t i = 0;
   for (; i + Lanes <= count; i += Lanes) {
-    for (std::size_t lane = 0; lane < Lanes; ++lane) lanes[lane] += f[i + lane] * 0.0f;
+    for (std::size_t lane = 0; lane < Lanes; ++lane) {
+      sums[lane] += f[i + lane] * 0.0f;
+      least[lane] = f[i + lane] < least[lane] ? f[i + lane] : least[lane];
+    }
   }
   float sum = 0;
-  for (; i < count; ++i) sum += f[i] * 0.0f;
-  for (const float lane : lanes) sum += lane;
-  int negative = 0;
-  for (const BillboardInstance& p : particles) negative |= static_cast<int>(p.Size < 0);
-  return sum == 0 && negative == 0;
+  float leastSize = std::min(least[3], least[Floats + 3]);
+  for (; i < count; ++i) {
+    sum += f[i] * 0.0f;
+    if (i % Floats == 3) leastSize = std::min(leastSize, f[i]);
+  }
+  for (const float lane : sums) sum += lane;
+  return sum == 0 && leastSize >= 0;
 }
 
 template <class T>
