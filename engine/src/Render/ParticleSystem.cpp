@@ -166,6 +166,12 @@ void ParticleSystem::Emit(const ParticleEmitParams& params, int count) {
 }
 
 void ParticleSystem::OnUpdate() {
+  // Most of a car's systems wait idle: nothing to move and no path to emit along. One told to
+  // emit next starts where it then is, as one that is played again does.
+  if (!_Playing && _Pool.Empty()) {
+    _HasLastPosition = false;
+    return;
+  }
   const float dt = GetScene().GetRuntime().GetTime().DeltaTime;
   if (dt > 0) {
     Simulate(dt);
