@@ -1,7 +1,8 @@
 // Handing a particle system's live particles to the render world: the size and colour over the
-// life, and the move out of the simulation space, in one tight pass per frame.
+// life and the move out of the simulation space, in a few passes along the pool's arrays.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <span>
 
@@ -21,8 +22,8 @@ struct DrawInputs {
   glm::quat Rotation{1, 0, 0, 0};
 };
 
-// Each pass below runs along the pool's arrays and writes one array or one field of the draw,
-// so the compiler runs it several particles at a time.
+// The first two passes each write one array, so the compiler runs them several particles at a
+// time; the last writes the draw.
 
 // age / lifetime, at most 1 (a lifetime of 0 gives NaN or infinity, and so 1).
 void LifeFractions(const ParticlePool& pool, float* life) {
@@ -54,11 +55,15 @@ bool Sizes(const ParticlePool& pool, const float* life, const ParticleSystem::Si
   return empty != 0;
 }
 
+// Each particle's whole record in one go, so every line of the render world's pool is written
+// once, start to end.
 template <bool Local>
-void Places(const ParticlePool& pool, const float* size, const DrawInputs& in, BillboardInstance* out) {
+void Instances(const ParticlePool& pool, const float* life, const float* size, const DrawInputs& in,
+               BillboardInstance* out) {
   const float* x = pool.PositionX.data();
   const float* y = pool.PositionY.data();
   const float* z = pool.PositionZ.data();
+  const glm::vec4* startColor = pool.StartColor.data();
   const std::size_t count = pool.Size();
   for (std::size_t i = 0; i < count; ++i) {
     if constexpr (Local) {
@@ -69,13 +74,8 @@ void Places(const ParticlePool& pool, const float* size, const DrawInputs& in, B
       out[i].Position.z = z[i];
     }
     out[i].Size = size[i];
+    out[i].Color = startColor[i] * (in.TintAtBirth + in.TintChange * life[i]);
   }
-}
-
-void Colours(const ParticlePool& pool, const float* life, const DrawInputs& in, BillboardInstance* out) {
-  const glm::vec4* startColor = pool.StartColor.data();
-  const std::size_t count = pool.Size();
-  for (std::size_t i = 0; i < count; ++i) out[i].Color = startColor[i] * (in.TintAtBirth + in.TintChange * life[i]);
 }
 
 }  // namespace
@@ -111,11 +111,10 @@ void ParticleSystem::Submit() {
   RenderWorld& world = GetScene().GetRuntime().Render();
   BillboardInstance* out = world.BeginParticles(count).data();
   if (SimulationSpace == ParticleSpace::Local) {
-    Places<true>(_Pool, _Size.data(), in, out);
+    Instances<true>(_Pool, _Life.data(), _Size.data(), in, out);
   } else {
-    Places<false>(_Pool, _Size.data(), in, out);
+    Instances<false>(_Pool, _Life.data(), _Size.data(), in, out);
   }
-  Colours(_Pool, _Life.data(), in, out);
   // Those without a size are squeezed out, in the rare frame that has any.
   const auto drawn = anyEmpty ? std::remove_if(out, out + count, [](const BillboardInstance& b) { return !(b.Size > 0); })
                               : out + count;
