@@ -76,8 +76,8 @@ class ParticleSystem final : public Component {
   static constexpr int SizeSamples = 64;
   /// SizeOverLifetime at the start of each stretch of the life and its change over the stretch.
   struct SizeTable {
-    std::array<float, SizeSamples> Value{};
-    std::array<float, SizeSamples> Step{};
+    std::array<float, SizeSamples> Value{};  ///< times the start size at life i / SizeSamples
+    std::array<float, SizeSamples> Step{};   ///< change of Value over the stretch to the next sample
   };
 
   // ---- emission ----
