@@ -13,6 +13,7 @@ namespace TorvanBench {
 namespace {
 struct Ratio {
   std::string Subject, Baseline, Label;
+  std::string Without;  // when set, its time is taken off the subject's first
 };
 std::vector<Ratio>& Ratios() {
   static std::vector<Ratio> ratios;
@@ -35,7 +36,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 void ReportRatio(std::string subject, std::string baseline, std::string label) {
-  Ratios().push_back({std::move(subject), std::move(baseline), std::move(label)});
+  Ratios().push_back({std::move(subject), std::move(baseline), std::move(label), {}});
+}
+
+void ReportDifferenceRatio(std::string subject, std::string without, std::string baseline, std::string label) {
+  Ratios().push_back({std::move(subject), std::move(baseline), std::move(label), std::move(without)});
 }
 
 }  // namespace TorvanBench
@@ -48,8 +53,11 @@ int main(int argc, char** argv) {
   for (const auto& r : TorvanBench::Ratios()) {
     const auto s = reporter.Times.find(r.Subject);
     const auto b = reporter.Times.find(r.Baseline);
+    const auto w = r.Without.empty() ? reporter.Times.end() : reporter.Times.find(r.Without);
     if (s == reporter.Times.end() || b == reporter.Times.end() || b->second <= 0) continue;
-    std::printf("ratio %-58s %.2f\n", r.Label.c_str(), s->second / b->second);
+    if (!r.Without.empty() && w == reporter.Times.end()) continue;
+    const double subject = s->second - (r.Without.empty() ? 0.0 : w->second);
+    std::printf("ratio %-58s %.2f\n", r.Label.c_str(), subject / b->second);
   }
   benchmark::Shutdown();
   return 0;

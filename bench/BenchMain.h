@@ -7,5 +7,8 @@ namespace TorvanBench {
 
 /// Asks the main to print time(subject) / time(baseline) after the run.
 void ReportRatio(std::string subject, std::string baseline, std::string label);
+/// Asks the main to print (time(subject) - time(without)) / time(baseline): the share of a cost
+/// that is one part's when that part can only be measured as the difference of two runs.
+void ReportDifferenceRatio(std::string subject, std::string without, std::string baseline, std::string label);
 
 }  // namespace TorvanBench

@@ -1,4 +1,4 @@
-// Render submissions: trails and particles handed to the render world every frame.
+// Render submissions: trails handed to the render world every frame.
 
 #include <vector>
 
@@ -7,13 +7,10 @@
 #include <glm/vec4.hpp>
 
 #include "BenchMain.h"
-#include "Engine/Core/Curve.h"
 #include "Engine/Core/MathUtil.h"
-#include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/RenderWorld.h"
 #include "Engine/Render/RibbonRing.h"
 #include "Engine/Runtime.h"
-#include "Engine/Scene/SceneObject.h"
 
 namespace {
 
@@ -80,53 +77,6 @@ BENCHMARK(RibbonsIntoFreshLists);
 const bool Registered = [] {
   TorvanBench::ReportRatio("RibbonsIntoTheWorldsPool", "RibbonsIntoFreshLists",
                            "64 trails of 64 points a frame: render world's pool / fresh lists per ribbon");
-  return true;
-}();
-
-
-// A particle system holding about 10,000 live particles (births and deaths balanced), aged,
-// moved and submitted to the render world once a frame.
-constexpr int LiveParticles = 10000;
-
-void ParticlesSimulatedAndSubmitted(benchmark::State& state) {
-  Engine::Runtime runtime;
-  Engine::SceneObject& o = runtime.GetScene().CreateObject("Smoke");
-  o.SetActive(false);
-  auto* system = o.AddComponent<Engine::ParticleSystem>();
-  system->MaxParticles = LiveParticles + LiveParticles / 5;
-  system->RateOverTime = LiveParticles;  // per second, each living 1 s
-  system->LifetimeMin = system->LifetimeMax = 1;
-  system->StartSpeedMin = 1;
-  system->StartSpeedMax = 3;
-  system->GravityModifier = 0.2f;
-  system->SizeOverLifetime = Engine::Curve::Linear(0, 0.5f, 1, 2);
-  system->ColorOverLifetimeEnd = glm::vec4(1, 1, 1, 0);
-  system->SimulationSpace = Engine::ParticleSpace::World;
-  o.SetActive(true);
-  constexpr float FrameTime = 1.0f / 60;
-  for (int frame = 0; frame < 70; ++frame) runtime.Frame(FrameTime);  // past one lifetime: steady
-  for (auto _ : state) {
-    runtime.Frame(FrameTime);
-    benchmark::DoNotOptimize(runtime.Render().Particles().data());
-  }
-  state.counters["live"] = static_cast<double>(system->ParticleCount());
-}
-BENCHMARK(ParticlesSimulatedAndSubmitted);
-
-// The floor: one multiply-add over as many floats, no structure at all.
-void PlainLoopOverFloats(benchmark::State& state) {
-  std::vector<float> values(LiveParticles, 1.0f);
-  for (auto _ : state) {
-    for (float& v : values) v = v * 0.999f + 0.001f;
-    benchmark::DoNotOptimize(values.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(PlainLoopOverFloats);
-
-const bool RegisteredParticles = [] {
-  TorvanBench::ReportRatio("ParticlesSimulatedAndSubmitted", "PlainLoopOverFloats",
-                           "10,000 live particles simulated and submitted a frame / a plain loop over 10,000 floats");
   return true;
 }();
 

@@ -102,9 +102,17 @@ AudioWorld::VoiceLook AudioWorld::LookOf(AudioSource& source, bool timeStopped) 
 }
 
 void AudioWorld::AdvanceSource(AudioSource& source, double dt, bool timeStopped) {
+  AudioPlayback& playback = source._Playback;
+  // Most of a car's sources are silent most of the time: one only keeps track of where it is,
+  // for its Doppler shift when it sounds, and its fields are read once it does.
+  if (!playback.Clip && source._OneShots.empty()) {
+    source._LastPosition = source.GetTransform().Position();
+    source._HasLastPosition = true;
+    if (source._State == AudioSource::PlayState::Paused) source._State = AudioSource::PlayState::Stopped;
+    return;
+  }
   VoiceLook look = LookOf(source, timeStopped);
   ApplyDoppler(source, look, dt);
-  AudioPlayback& playback = source._Playback;
   if (playback.Clip && source.Clip.Get() != playback.Clip.Get()) source.StopClip();  // clip changed or unloaded
   if (playback.Clip && Step(playback, look, dt)) source.StopClip();
 

@@ -104,13 +104,16 @@ std::string ParticleSystem::ClampSettings() {
 
 void ParticleSystem::Reserve() {
   const auto capacity = static_cast<std::size_t>(MaxParticles);
-  if (_Particles.size() > capacity) _Particles.resize(capacity);
-  if (_Particles.capacity() == capacity) return;
-  std::vector<Particle> pool;
-  pool.reserve(capacity);
-  pool.assign(_Particles.begin(), _Particles.end());
-  _Particles = std::move(pool);
-  _Instances.reserve(capacity);
+  _Pool.Reserve(capacity);
+  if (_Life.size() < capacity) _Life.resize(capacity);
+  if (_Size.size() < capacity) _Size.resize(capacity);
+}
+
+std::vector<Particle> ParticleSystem::Particles() const {
+  std::vector<Particle> particles;
+  particles.reserve(_Pool.Size());
+  for (std::size_t i = 0; i < _Pool.Size(); ++i) particles.push_back(_Pool.Get(i));
+  return particles;
 }
 
 std::vector<ParticleSystem*> ParticleSystem::WithChildren(bool withChildren) {
@@ -137,12 +140,12 @@ void ParticleSystem::Stop(bool withChildren) {
 void ParticleSystem::Clear(bool withChildren) {
   for (ParticleSystem* system : WithChildren(withChildren)) {
     system->_Playing = false;
-    system->_Particles.clear();
+    system->_Pool.Clear();
   }
 }
 
 int ParticleSystem::RoomFor(int count) const {
-  const auto free = static_cast<std::ptrdiff_t>(std::max(MaxParticles, 1)) - std::ssize(_Particles);
+  const auto free = static_cast<std::ptrdiff_t>(std::max(MaxParticles, 1)) - static_cast<std::ptrdiff_t>(_Pool.Size());
   return static_cast<int>(std::clamp<std::ptrdiff_t>(count, 0, std::max<std::ptrdiff_t>(free, 0)));
 }
 
@@ -163,6 +166,12 @@ void ParticleSystem::Emit(const ParticleEmitParams& params, int count) {
 }
 
 void ParticleSystem::OnUpdate() {
+  // Most of a car's systems wait idle: nothing to move and no path to emit along. One told to
+  // emit next starts where it then is, as one that is played again does.
+  if (!_Playing && _Pool.Empty()) {
+    _HasLastPosition = false;
+    return;
+  }
   const float dt = GetScene().GetRuntime().GetTime().DeltaTime;
   if (dt > 0) {
     Simulate(dt);
@@ -183,32 +192,6 @@ glm::vec3 ParticleSystem::ToSpacePoint(const glm::vec3& world) const {
 glm::vec3 ParticleSystem::ToSpaceDirection(const glm::vec3& world) const {
   if (SimulationSpace == ParticleSpace::World) return world;
   return glm::inverse(GetTransform().Rotation()) * world;
-}
-
-void ParticleSystem::Submit() {
-  if (_Particles.empty()) return;
-  const Transform& t = GetTransform();
-  const bool local = SimulationSpace == ParticleSpace::Local;
-  const glm::vec3 origin = t.Position();
-  const glm::quat rotation = t.Rotation();
-  for (int i = 0; i <= SizeSamples; ++i) {
-    const float life = static_cast<float>(i) / SizeSamples;
-    _SizeTable[i] = SizeOverLifetime.Empty() ? 1.0f : SizeOverLifetime.Evaluate(life);
-  }
-  _Instances.clear();
-  for (const Particle& p : _Particles) {
-    const float life = p.Lifetime > 0 ? std::clamp(p.Age / p.Lifetime, 0.0f, 1.0f) : 1.0f;
-    const float at = life * SizeSamples;
-    const int below = std::min(static_cast<int>(at), SizeSamples - 1);
-    const float scale =
-        _SizeTable[below] + (_SizeTable[below + 1] - _SizeTable[below]) * (at - static_cast<float>(below));
-    const float size = p.StartSize * scale;
-    if (!(size > 0)) continue;
-    const glm::vec4 tint = ColorOverLifetimeStart + (ColorOverLifetimeEnd - ColorOverLifetimeStart) * life;
-    const glm::vec3 position = local ? origin + rotation * p.Position : p.Position;
-    _Instances.push_back({position, size, p.StartColor * tint});
-  }
-  GetScene().GetRuntime().Render().SubmitParticles(_Instances, Material.Get());
 }
 
 }  // namespace Engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 
@@ -13,22 +15,63 @@
 
 namespace Engine {
 
+namespace {
+
+// One value of every particle moved on by a constant step: the loop the compiler runs several
+// particles at a time.
+void AddToAll(std::vector<float>& values, float step) {
+  for (float& v : values) v += step;
+}
+
+// One axis of every particle: the velocity takes the gravity step, the position the velocity's.
+// Without gravity along the axis the velocity stays as it is.
+void MoveAll(std::vector<float>& positions, std::vector<float>& velocities, float gravityStep, float dt) {
+  float* p = positions.data();
+  float* v = velocities.data();
+  const std::size_t count = positions.size();
+  if (gravityStep != 0) {
+    for (std::size_t i = 0; i < count; ++i) {
+      v[i] += gravityStep;
+      p[i] += v[i] * dt;
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) p[i] += v[i] * dt;
+}
+
+// The first particle from `from` on whose age has reached its lifetime; `count` when none has.
+// Most live on, so blocks of them are passed over with one test the compiler runs across the
+// block at once.
+std::size_t FirstDead(const ParticlePool& pool, std::size_t from) {
+  constexpr std::size_t Block = 16;
+  const float* age = pool.Age.data();
+  const float* lifetime = pool.Lifetime.data();
+  const std::size_t count = pool.Size();
+  std::size_t i = from;
+  for (; i + Block <= count; i += Block) {
+    int dead = 0;
+    for (std::size_t j = 0; j < Block; ++j) dead |= static_cast<int>(!(age[i + j] < lifetime[i + j]));
+    if (dead != 0) break;
+  }
+  for (; i < count; ++i) {
+    if (!(age[i] < lifetime[i])) return i;
+  }
+  return count;
+}
+
+}  // namespace
+
 void ParticleSystem::Simulate(float dt) {
   const glm::vec3 worldGravity = GetScene().GetRuntime().Physics().Settings.Gravity * GravityModifier;
   const glm::vec3 gravity = ToSpaceDirection(worldGravity) * dt;
+  // Everyone moves first, the dead included, so the passes have no branch; the few deaths of a
+  // frame are then found by a pass that only reads.
+  AddToAll(_Pool.Age, dt);
+  MoveAll(_Pool.PositionX, _Pool.VelocityX, gravity.x, dt);
+  MoveAll(_Pool.PositionY, _Pool.VelocityY, gravity.y, dt);
+  MoveAll(_Pool.PositionZ, _Pool.VelocityZ, gravity.z, dt);
   // Swapping the last into a dead one's place keeps the pool packed without moving the rest.
-  for (std::size_t i = 0; i < _Particles.size();) {
-    Particle& p = _Particles[i];
-    p.Age += dt;
-    if (p.Age >= p.Lifetime) {
-      p = _Particles.back();
-      _Particles.pop_back();
-      continue;
-    }
-    p.Velocity += gravity;
-    p.Position += p.Velocity * dt;
-    ++i;
-  }
+  for (std::size_t i = FirstDead(_Pool, 0); i < _Pool.Size(); i = FirstDead(_Pool, i)) _Pool.SwapRemove(i);
 }
 
 void ParticleSystem::EmitOverFrame(float dt) {
@@ -68,7 +111,11 @@ void ParticleSystem::FireBursts(float from, float to, float cycleToFrame, float 
 
 glm::vec3 ParticleSystem::StartDirection() {
   // Uniform over the cap of the cone: cos of the angle off the axis uniform in [cos cone, 1].
-  const float cosCone = std::cos(glm::radians(ConeAngle));
+  if (!(_CosConeOf == ConeAngle)) {
+    _CosCone = std::cos(glm::radians(ConeAngle));
+    _CosConeOf = ConeAngle;
+  }
+  const float cosCone = _CosCone;
   const float cosOff = 1 - _Random.Value() * (1 - cosCone);
   const float sinOff = std::sqrt(std::max(0.0f, 1 - cosOff * cosOff));
   const float around = _Random.Value() * glm::two_pi<float>();
@@ -79,7 +126,7 @@ glm::vec3 ParticleSystem::StartDirection() {
 }
 
 void ParticleSystem::EmitOne(float age, float along, const ParticleEmitParams* params) {
-  if (_Particles.size() >= static_cast<std::size_t>(std::max(MaxParticles, 1))) return;
+  if (_Pool.Size() >= static_cast<std::size_t>(std::max(MaxParticles, 1))) return;
   const Transform& t = GetTransform();
   const glm::vec3 now = t.Position();
   Particle p;
@@ -107,7 +154,7 @@ void ParticleSystem::EmitOne(float age, float along, const ParticleEmitParams* p
   position += velocity * p.Age;
   p.Position = ToSpacePoint(position);
   p.Velocity = ToSpaceDirection(velocity);
-  _Particles.push_back(p);
+  _Pool.Add(p);
 }
 
 }  // namespace Engine

@@ -1,6 +1,9 @@
 #include "Engine/Render/RenderWorld.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstddef>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/MathUtil.h"
@@ -16,6 +19,36 @@ bool FiniteColor(const glm::vec4& color) { return IsFinite(glm::vec3(color)) && 
 
 bool GoodPoint(const RibbonPoint& p) {
   return IsFinite(p.Position) && IsFinite(p.Width) && p.Width >= 0 && FiniteColor(p.Color);
+}
+
+// The particles read as one run of floats in independent lanes without early exits, so the
+// compiler checks several at a time and a system's thousands cost about as much as their copy.
+// x * 0 is 0 for every finite x and NaN for infinities and NaN, and NaN stays in a sum; the
+// least value is kept in every lane too, though only the sizes' lanes are read.
+bool GoodInstances(std::span<const BillboardInstance> particles) {
+  constexpr std::size_t Floats = 8;  // per particle; the size is float 3
+  static_assert(sizeof(BillboardInstance) == Floats * sizeof(float), "read as floats");
+  if (particles.empty()) return true;
+  const float* f = &particles.data()->Position.x;
+  const std::size_t count = particles.size() * Floats;
+  constexpr std::size_t Lanes = 2 * Floats;
+  std::array<float, Lanes> sums{};
+  std::array<float, Lanes> least{};
+  std::size_t i = 0;
+  for (; i + Lanes <= count; i += Lanes) {
+    for (std::size_t lane = 0; lane < Lanes; ++lane) {
+      sums[lane] += f[i + lane] * 0.0f;
+      least[lane] = f[i + lane] < least[lane] ? f[i + lane] : least[lane];
+    }
+  }
+  float sum = 0;
+  float leastSize = std::min(least[3], least[Floats + 3]);
+  for (; i < count; ++i) {
+    sum += f[i] * 0.0f;
+    if (i % Floats == 3) leastSize = std::min(leastSize, f[i]);
+  }
+  for (const float lane : sums) sum += lane;
+  return sum == 0 && leastSize >= 0;
 }
 
 template <class T>
@@ -46,8 +79,8 @@ void RenderWorld::Present() {
   PresentDraws();
 }
 
-template <class Draw, class Item, std::span<const Item> Draw::*Span>
-void RenderWorld::PooledList<Draw, Item, Span>::Flip() {
+template <class Draw, class Item, std::span<const Item> Draw::*Span, class ItemAllocator>
+void RenderWorld::PooledList<Draw, Item, Span, ItemAllocator>::Flip() {
   Draws.Flip();
   Runs.Flip();
   Items.Flip();
@@ -141,19 +174,32 @@ void RenderWorld::SubmitText3D(const glm::vec3& position, const glm::quat& rotat
 }
 
 void RenderWorld::SubmitParticles(std::span<const BillboardInstance> particles, Material* material) {
-  const bool good = std::all_of(particles.begin(), particles.end(), [](const BillboardInstance& p) {
-    return IsFinite(p.Position) && IsFinite(p.Size) && p.Size >= 0 && FiniteColor(p.Color);
-  });
-  if (!good) {
-    ++_DroppedDraws;
+  const std::span<BillboardInstance> room = BeginParticles(particles.size());
+  std::copy(particles.begin(), particles.end(), room.begin());
+  EndParticles(particles.size(), material);
+}
+
+std::span<BillboardInstance> RenderWorld::BeginParticles(std::size_t count) {
+  auto& pool = _Particles.Items.Pending;
+  _ParticleRoom = pool.size();
+  pool.resize(_ParticleRoom + count);
+  return std::span(pool).subspan(_ParticleRoom);
+}
+
+void RenderWorld::EndParticles(std::size_t used, Material* material) {
+  auto& pool = _Particles.Items.Pending;
+  const std::size_t first = _ParticleRoom;
+  assert(first + used <= pool.size());
+  used = std::min(used, pool.size() - first);
+  const bool good = GoodInstances(std::span(pool).subspan(first, used));
+  if (!good) ++_DroppedDraws;
+  if (!good || used == 0) {
+    pool.resize(first);  // shrinking keeps the capacity
     return;
   }
-  if (particles.empty()) return;
-  std::vector<BillboardInstance>& pool = _Particles.Items.Pending;
-  const std::size_t first = pool.size();
-  pool.insert(pool.end(), particles.begin(), particles.end());
+  pool.resize(first + used);
   _Particles.Draws.Pending.push_back({{}, material});
-  _Particles.Runs.Pending.push_back({first, particles.size()});
+  _Particles.Runs.Pending.push_back({first, used});
 }
 
 // Removal keeps the order of the rest, so drawing stays repeatable.

@@ -346,6 +346,23 @@ TEST_F(AudioSourceTest, MotionAlongTheLineShiftsThePitchWithinLimits) {
   }
 }
 
+// Silent sources are passed over lightly each frame, but they still keep track of where they
+// are: a car's knock or scrape heard while it moves is shifted from its very first frame.
+TEST_F(AudioSourceTest, ASourceThatMovedWhileSilentIsShiftedFromItsFirstSoundingFrame) {
+  AddListener("Ears", {0, 0, 0});
+  AudioSource& source = AddSource(MakeClip(10), {0, 0, 500});
+  source.Loop = true;
+  source.SpatialBlend = 1;
+  const float step = 0.1f * SpeedOfSound * RuntimeRef().GetTime().FixedDeltaTime;
+  for (int frame = 0; frame < 3; ++frame) {
+    if (frame == 2) source.Play();
+    source.GetTransform().SetPosition(source.GetTransform().Position() - glm::vec3(0, 0, step));
+    RunFrames(1);
+  }
+  ASSERT_EQ(World().Voices().size(), 1u);
+  EXPECT_NEAR(World().Voices()[0].Pitch, 1 / 0.9f, 1e-4f);
+}
+
 TEST_F(AudioSourceTest, OverTheVoiceLimitTheQuietestAreVirtualAndKeepTheirClock) {
   AddListener("Ears");
   World().SetAudibleVoiceLimit(2);

@@ -168,7 +168,7 @@ TEST_F(ParticleSystemTest, TwoRunsWithTheSameSeedGiveTheSamePositions) {
       system.GetTransform().SetPosition({frame * 0.1f, 0, 0});
       RunFrames(1);
     }
-    return std::vector<Particle>(system.Particles().begin(), system.Particles().end());
+    return system.Particles();
   };
   const std::vector<Particle> first = run(7);
   const std::vector<Particle> second = run(7);
@@ -259,14 +259,14 @@ TEST_F(ParticleSystemTest, SteadyEmissionReusesItsStorageFromFrameToFrame) {
   system.LifetimeMin = system.LifetimeMax = 0.2f;
   system.Play();
   RunSeconds(0.5f);  // births and deaths balance
-  const Particle* pool = system.Particles().data();
+  const float* pool = system.Pool().Age.data();
   std::vector<const BillboardInstance*> drawn;
   for (int frame = 0; frame < 6; ++frame) {
     RunFrames(1);
     ASSERT_EQ(Draws().size(), 1u);
     drawn.push_back(Draws()[0].Particles.data());
   }
-  EXPECT_EQ(system.Particles().data(), pool);
+  EXPECT_EQ(system.Pool().Age.data(), pool);
   for (int frame = 4; frame < 6; ++frame) EXPECT_EQ(drawn[frame], drawn[frame - 2]) << frame;
 }
 

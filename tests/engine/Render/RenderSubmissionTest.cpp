@@ -140,4 +140,59 @@ TEST_F(RenderSubmissionTest, ADrawHoldsItsMaterialWeakly) {
   EXPECT_EQ(World().Billboards()[0].Material.Get(), nullptr);  // the default look, not a dangling pointer
 }
 
+// The particle check runs over a draw's floats in lanes with a tail: a bad value is caught in
+// every field, at every place in draws of every length.
+TEST_F(RenderSubmissionTest, AParticleDrawWithAnyBadValueIsDroppedWholeWhereverTheValueIs) {
+  constexpr float Inf = std::numeric_limits<float>::infinity();
+  struct Bad {
+    const char* Name;
+    float Value;
+    bool SizeOnly;
+  };
+  const Bad bads[] = {{"NaN", NaN, false}, {"infinity", Inf, false}, {"-infinity", -Inf, false},
+                      {"negative size", -0.5f, true}};
+  for (const std::size_t count : {1u, 2u, 3u, 17u}) {
+    for (std::size_t at = 0; at < count; ++at) {
+      for (int field = 0; field < 8; ++field) {
+        for (const Bad& bad : bads) {
+          if (bad.SizeOnly && field != 3) continue;
+          std::vector<BillboardInstance> particles(count, BillboardInstance{{1, -2, 3}, 0.5f, {0, 0.5f, 1, 1}});
+          float* floats = &particles[at].Position.x;
+          floats[field] = bad.Value;
+          World().SubmitParticles(particles);
+          World().Present();
+          EXPECT_TRUE(World().Particles().empty()) << bad.Name << " in field " << field << " of " << at << "/" << count;
+        }
+      }
+    }
+  }
+  std::vector<BillboardInstance> edge(3, BillboardInstance{{-1e30f, 0, 1e30f}, 0, {0, 0, 0, 0}});
+  edge[1].Size = -0.0f;
+  World().SubmitParticles(edge);
+  World().Present();
+  ASSERT_EQ(World().Particles().size(), 1u) << "huge positions and sizes of 0 and -0 draw";
+  EXPECT_EQ(World().Particles()[0].Particles.size(), 3u);
+}
+
+TEST_F(RenderSubmissionTest, ParticlesWrittenInPlaceDrawTheUsedPartOfTheirRoom) {
+  Material smoke;
+  std::span<BillboardInstance> room = World().BeginParticles(4);
+  ASSERT_EQ(room.size(), 4u);
+  room[0] = {{1, 0, 0}, 1, glm::vec4(1)};
+  room[1] = {{2, 0, 0}, 1, glm::vec4(1)};
+  World().EndParticles(2, &smoke);
+  World().BeginParticles(3);
+  World().EndParticles(0);  // nothing drawn
+  const std::vector<BillboardInstance> copied{{{3, 0, 0}, 1, glm::vec4(1)}};
+  World().SubmitParticles(copied);
+  World().Present();
+  ASSERT_EQ(World().Particles().size(), 2u);
+  const ParticleDraw& first = World().Particles()[0];
+  ASSERT_EQ(first.Particles.size(), 2u);
+  EXPECT_EQ(first.Material.Get(), &smoke);
+  EXPECT_EQ(first.Particles[1].Position.x, 2);
+  ASSERT_EQ(World().Particles()[1].Particles.size(), 1u);
+  EXPECT_EQ(World().Particles()[1].Particles[0].Position.x, 3);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Engine/Core/Curve.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Render/Material.h"
+#include "Engine/Render/ParticlePool.h"
 #include "Engine/Render/RenderWorld.h"
 #include "Engine/Scene/Component.h"
 
@@ -56,16 +58,6 @@ struct ParticleEmitParams {
   std::optional<glm::vec4> StartColor;  ///< RGBA each 0..1
 };
 
-/// One live particle, in the system's simulation space.
-struct Particle {
-  glm::vec3 Position{0};  ///< m
-  float Age = 0;          ///< s since emission
-  glm::vec3 Velocity{0};  ///< m/s
-  float Lifetime = 1;     ///< s it lives, > 0
-  glm::vec4 StartColor{1};
-  float StartSize = 1;  ///< m
-};
-
 /// A fixed pool of particles emitted from the object's position. While enabled on an active
 /// object it ages, moves and kills its particles each frame (OnUpdate, scaled frame time, so a
 /// paused game freezes them), emits by rate and bursts while playing, and after all updates
@@ -80,6 +72,14 @@ struct Particle {
 /// (naming the object).
 class ParticleSystem final : public Component {
  public:
+  /// Stretches of the life SizeOverLifetime is sampled at, each read as a straight blend.
+  static constexpr int SizeSamples = 64;
+  /// SizeOverLifetime at the start of each stretch of the life and its change over the stretch.
+  struct SizeTable {
+    std::array<float, SizeSamples> Value{};  ///< times the start size at life i / SizeSamples
+    std::array<float, SizeSamples> Step{};   ///< change of Value over the stretch to the next sample
+  };
+
   // ---- emission ----
   std::int32_t MaxParticles = 1000;          ///< size of the pool, 1..100000; emissions beyond it are dropped
   float Duration = 5;                        ///< s of one emission cycle, 0.01..1e5
@@ -132,7 +132,7 @@ class ParticleSystem final : public Component {
   /// Emitting by rate and bursts: from Play until Stop, or until Duration when not looping.
   bool IsPlaying() const { return _Playing; }
   /// Playing or with particles alive.
-  bool IsAlive() const { return _Playing || !_Particles.empty(); }
+  bool IsAlive() const { return _Playing || !_Pool.Empty(); }
 
   /// Emits `count` particles now with the system's random start values, playing or not.
   /// Negative counts emit nothing.
@@ -143,8 +143,10 @@ class ParticleSystem final : public Component {
   void Emit(const ParticleEmitParams& params, int count = 1);
 
   /// The live particles in the simulation space, oldest emission not necessarily first.
-  std::span<const Particle> Particles() const { return _Particles; }
-  std::size_t ParticleCount() const { return _Particles.size(); }
+  const ParticlePool& Pool() const { return _Pool; }
+  /// A copy of them as records, for tests and tools (it allocates: not for every frame).
+  std::vector<Particle> Particles() const;
+  std::size_t ParticleCount() const { return _Pool.Size(); }
   /// s into the current emission cycle.
   float CycleTime() const { return _CycleTime; }
 
@@ -170,16 +172,23 @@ class ParticleSystem final : public Component {
   glm::vec3 ToSpaceDirection(const glm::vec3& world) const;
   void Submit();
 
-  // SizeOverLifetime sampled once a frame at evenly spaced points of the life, so each particle
-  // reads it with one blend instead of a search of the keys.
-  static constexpr int SizeSamples = 64;
-  std::array<float, SizeSamples + 1> _SizeTable{};
-  std::vector<Particle> _Particles;           // capacity MaxParticles once enabled
-  std::vector<BillboardInstance> _Instances;  // reused for each frame's submission
+  /// Samples SizeOverLifetime again when it differs from the curve last sampled.
+  void BakeSizeTable();
+
+  // SizeOverLifetime sampled at evenly spaced points of the life, so each particle reads it with
+  // one blend instead of a search of the keys; sampled again only when the curve changes.
+  SizeTable _SizeTable;
+  Curve _BakedSizeCurve;
+  bool _SizeBaked = false;
+  ParticlePool _Pool;                         // capacity MaxParticles once enabled
+  std::vector<float> _Life;                   // each particle's age / lifetime this frame
+  std::vector<float> _Size;                   // and its size, m
   Random _Random;
   glm::vec3 _LastPosition{0};  // the emitter's world position at the last update
   float _CycleTime = 0;
   float _RateDebt = 0;  // fractional particles owed by the rate
+  float _CosCone = 1;    // cos ConeAngle, worked out again when the angle differs from _CosConeOf
+  float _CosConeOf = std::numeric_limits<float>::quiet_NaN();
   bool _Playing = false;
   bool _HasLastPosition = false;
   bool _ReportedBadEmit = false;

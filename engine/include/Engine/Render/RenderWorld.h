@@ -2,9 +2,13 @@
 // The render-side state the game reads: which renderers are visible to the enabled cameras.
 
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -116,6 +120,14 @@ class RenderWorld final : public System {
                     const glm::vec4& color);
   /// One particle system's live particles; an empty list draws nothing.
   void SubmitParticles(std::span<const BillboardInstance> particles, Material* material = nullptr);
+  /// Room for up to `count` particles of one system's draw at the end of this frame's pool, to be
+  /// written in place rather than copied in, and closed by EndParticles before anything else is
+  /// submitted. Its values are unspecified until written.
+  std::span<BillboardInstance> BeginParticles(std::size_t count);
+  /// Makes the first `used` particles of the room BeginParticles gave (at most its count) one
+  /// draw, checked and dropped as SubmitParticles' are; 0 draws nothing. The rest of the room is
+  /// given back.
+  void EndParticles(std::size_t used, Material* material = nullptr);
   /// What the last Present took over, in submission order; empty before the first Present.
   /// Good until the next Present.
   std::span<const BillboardDraw> Billboards() const { return _Billboards.Presented; }
@@ -142,10 +154,26 @@ class RenderWorld final : public System {
   std::vector<Light*> _Lights;
   std::vector<Frustum> _Frusta;  // per frame, kept to reuse its storage
 
+  // Grows a list without writing the new items, for the particles a system writes in place
+  // straight after; the items are plain data that exist as soon as their storage does.
   template <class T>
+  struct UnwrittenGrowth : std::allocator<T> {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    template <class U>
+    struct rebind {
+      using other = UnwrittenGrowth<U>;
+    };
+    template <class U>
+    void construct(U* /*item*/) noexcept {}
+    template <class U, class... Args>
+    void construct(U* item, Args&&... args) {
+      ::new (static_cast<void*>(item)) U(std::forward<Args>(args)...);
+    }
+  };
+  template <class T, class Allocator = std::allocator<T>>
   struct DrawList {
-    std::vector<T> Pending;
-    std::vector<T> Presented;
+    std::vector<T, Allocator> Pending;
+    std::vector<T, Allocator> Presented;
     void Flip() {
       Presented.swap(Pending);
       Pending.clear();  // keeps the capacity of two frames ago
@@ -158,11 +186,11 @@ class RenderWorld final : public System {
     std::size_t First = 0;
     std::size_t Count = 0;
   };
-  template <class Draw, class Item, std::span<const Item> Draw::*Span>
+  template <class Draw, class Item, std::span<const Item> Draw::*Span, class ItemAllocator = std::allocator<Item>>
   struct PooledList {
     DrawList<Draw> Draws;
     DrawList<Run> Runs;
-    DrawList<Item> Items;
+    DrawList<Item, ItemAllocator> Items;
     void Flip();
   };
   using RibbonList = PooledList<RibbonDraw, RibbonPoint, &RibbonDraw::Points>;
@@ -173,8 +201,9 @@ class RenderWorld final : public System {
   DrawList<BillboardDraw> _Billboards;
   RibbonList _Ribbons;
   DrawList<TextDraw> _Texts;
-  PooledList<ParticleDraw, BillboardInstance, &ParticleDraw::Particles> _Particles;
+  PooledList<ParticleDraw, BillboardInstance, &ParticleDraw::Particles, UnwrittenGrowth<BillboardInstance>> _Particles;
   GizmoSink _Gizmos;
+  std::size_t _ParticleRoom = 0;   // where the room BeginParticles gave starts in the pool
   std::size_t _DroppedDraws = 0;  // this frame's refused submissions
   bool _ReportedDrops = false;    // a frame with drops was reported and no clean frame followed
 };
