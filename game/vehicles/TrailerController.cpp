@@ -1,6 +1,7 @@
 #include "vehicles/TrailerController.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "Engine/Core/Log.h"
@@ -83,8 +84,10 @@ void TrailerController::CreateJoint(CarController& car) {
   JointConfig.ApplyTo(*joint);
   joint->LinearLimit.Limit = glm::length(carHitch - hitch);
   joint->LinearLimitSpring.Spring = LinearLimitSpring;
-  joint->BreakForce = JointConfig.BrakeForce;
-  joint->BreakTorque = JointConfig.BreakTorque;
+  // Unbreakable until the hitch has closed: the locked axes snap onto the car's hitch on the first
+  // step with a kick far above any rating a real coupling has.
+  joint->BreakForce = std::numeric_limits<float>::infinity();
+  joint->BreakTorque = std::numeric_limits<float>::infinity();
   joint->EnableCollision = false;
   _ConfigurableJoint = joint;
 }
@@ -168,6 +171,10 @@ void TrailerController::CommandWheels(float dt) {
   if (PullingIn()) {
     Engine::ConfigurableJoint& joint = *_ConfigurableJoint.Get();
     joint.SetLinearLimit(NextLinearLimit(joint.LinearLimit.Limit, dt, ConnectSpeed));
+    if (joint.LinearLimit.Limit <= 0) {
+      joint.BreakForce = JointConfig.BrakeForce;
+      joint.BreakTorque = JointConfig.BreakTorque;
+    }
     brake = 0;
     motor = FreeRollTorque;
   } else if (car && _ConfigurableJoint) {

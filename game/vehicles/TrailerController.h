@@ -17,7 +17,7 @@ class CarLighting;
 
 /// Parked (no car): every wheel fully braked, the leg down. Coupled by CarController through
 /// ConnectVehicle: a configurable joint whose linear limit shrinks from the hitch gap to 0 at
-/// ConnectSpeed, the leg rising, the car's lighting driving this one's lamps, then the wheels
+/// ConnectSpeed (it takes JointConfig's break force and torque once closed), the leg rising, the car's lighting driving this one's lamps, then the wheels
 /// braked with the car's brake pedal. A joint that breaks uncouples it through the car one step
 /// later; a joint left without a car (the car destroyed) is removed by the next step, which also
 /// puts the lamps out and the leg down.

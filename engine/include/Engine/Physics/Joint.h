@@ -85,7 +85,8 @@ class ConfigurableJoint final : public Joint {
   std::unique_ptr<btTypedConstraint> Build(Rigidbody& self, Rigidbody* other) override;
   /// Moves the linear limit (m, >= 0; a negative or non-finite value reads as 0) of the limited
   /// axes at once, keeping the rest pose the joint was built with (a rebuild would take the
-  /// present pose as the new rest).
+  /// present pose as the new rest). Move it in small steps: a stop that finds the body far past
+  /// it throws the body back rather than easing it in.
   void SetLinearLimit(float limit);
 };
 
