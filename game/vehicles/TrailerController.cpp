@@ -61,10 +61,23 @@ void TrailerController::ConnectVehicle(CarController* car) {
   if (car) {
     CreateJoint(*car);
     IgnoreEachOther(*car, true);
-    if (Torvan::CarLighting* lighting = car->GetComponent<Torvan::CarLighting>())
+    if (Torvan::CarLighting* lighting = car->GetComponent<Torvan::CarLighting>()) {
       lighting->SetAdditionalLighting(CarLighting.Get());
+      TakeLampsOf(*lighting, *car);
+    }
   }
   _SupportTargetPos = car ? ConnectedSupportPosition : DisconnectedSupportPosition;
+}
+
+void TrailerController::TakeLampsOf(const Torvan::CarLighting& lighting, const CarController& car) {
+  // The car passes on only what changes from now on; what is lit already must show here too.
+  Torvan::CarLighting* own = CarLighting.Get();
+  if (!own || own == &lighting) return;
+  if (lighting.MainLightsIsOn()) own->SetActiveMainLights(true);
+  if (lighting.InBrake()) own->SetActiveBrake(true);
+  if (car.CurrentGear() < 0) own->SetActiveReverse(true);
+  if (lighting.CurrentTurnsState() != TurnsStates::Off && own->CurrentTurnsState() != lighting.CurrentTurnsState())
+    own->TurnsEnable(lighting.CurrentTurnsState());
 }
 
 void TrailerController::CreateJoint(CarController& car) {

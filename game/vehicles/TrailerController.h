@@ -58,7 +58,8 @@ class TrailerController : public VehicleController {
   void OnPhysicsStep() override;
 
   /// Couples to `car` (its hitch and body needed), or uncouples when `car` is nullptr: the previous
-  /// car's lighting lets go of this one's and every lamp here goes off. Coupling to a car while
+  /// car's lighting lets go of this one's and every lamp here goes off. Coupled, the lamps here
+  /// light as the car's are lit (head, brake, reverse, signal) and follow its lighting from then on. Coupling to a car while
   /// coupled to another uncouples from that one first.
   void ConnectVehicle(CarController* car);
 
@@ -77,6 +78,7 @@ class TrailerController : public VehicleController {
 
  private:
   void CreateJoint(CarController& car);
+  void TakeLampsOf(const Torvan::CarLighting& lighting, const CarController& car);
   void RemoveJoint();
   void Park();
   void MoveSupport(float dt);

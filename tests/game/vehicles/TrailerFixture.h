@@ -8,6 +8,7 @@
 #include "CarControllerFixture.h"
 #include "Engine/Physics/Joint.h"
 #include "vehicles/CarLighting.h"
+#include "vehicles/LightObject.h"
 #include "vehicles/TrailerController.h"
 
 namespace TorvanTest {
@@ -50,10 +51,15 @@ class TrailerTest : public CarTest {
     return RunUntil(limit, [&] { return !_Trailer->PullingIn(); });
   }
 
-  /// The car's lighting, added when the template has none.
+  /// The car's lighting with a head lamp of its own (without glass), added when the template has
+  /// none; its first frame has run.
   Torvan::CarLighting& CarLightingOf(Torvan::CarController& car) {
     auto* lighting = car.GetComponent<Torvan::CarLighting>();
-    if (!lighting) lighting = car.GetSceneObject().AddComponent<Torvan::CarLighting>();
+    if (lighting) return *lighting;
+    Engine::SceneObject& lamp = GetScene().CreateObject("HeadLamp", &car.GetTransform());
+    lamp.AddComponent<Torvan::LightObject>()->CarLightType = Torvan::CarLightType::Main;
+    lighting = car.GetSceneObject().AddComponent<Torvan::CarLighting>();
+    RunFrames(1);
     return *lighting;
   }
 
