@@ -59,6 +59,7 @@ class CarFleet {
     settings.ContentRoot = TORVAN_CONTENT_DIR;
     _Runtime = std::make_unique<Engine::Runtime>(settings);
     Engine::Scene& scene = _Runtime->GetScene();
+    if (trailer) scene.Limits.MaxObjects = 30000;  // a trailer adds about half a car's objects
     scene.CreateObject("Ground detection").AddComponent<Torvan::GroundDetection>();
     for (const glm::vec3& centre : GroundTiles()) {
       Engine::SceneObject& tile = scene.CreateObject("Ground");
