@@ -1,6 +1,6 @@
 // Cars: fleets of 100 and 225 sports cars driven by an input timeline, against the same cars on
-// Bullet's raycast vehicle and the box-chassis baseline, and the share of the step that is the
-// car logic itself.
+// Bullet's raycast vehicle and the box-chassis baseline, the share of the step that is the car
+// logic itself, and 100 cars each towing a car trailer against the 100 cars alone.
 
 #include <memory>
 #include <string>
@@ -23,6 +23,7 @@
 #include "TimelineDriver.h"
 #include "vehicles/CarController.h"
 #include "vehicles/GroundDetection.h"
+#include "vehicles/TrailerController.h"
 
 namespace TorvanBench {
 namespace {
@@ -41,14 +42,24 @@ std::string Timeline() {
   return "{\"events\": [" + events + "]}";
 }
 
+// Rows far enough apart for a car with a trailer behind it.
+glm::vec3 PairStart(int index, int count) {
+  glm::vec3 start = CarStart(index, count);
+  const float row = (start.z + 60.0f) / 12.0f;
+  start.z = -60.0f + 20.0f * row;
+  return start;
+}
+
 class CarFleet {
  public:
-  explicit CarFleet(int count) {
+  /// `count` sports cars; with `trailer` (a template name), each tows one, coupled and closed.
+  explicit CarFleet(int count, const char* trailer = nullptr) {
     Torvan::RegisterGameTypes();
     Engine::RuntimeSettings settings;
     settings.ContentRoot = TORVAN_CONTENT_DIR;
     _Runtime = std::make_unique<Engine::Runtime>(settings);
     Engine::Scene& scene = _Runtime->GetScene();
+    if (trailer) scene.Limits.MaxObjects = 30000;  // a trailer adds about half a car's objects
     scene.CreateObject("Ground detection").AddComponent<Torvan::GroundDetection>();
     for (const glm::vec3& centre : GroundTiles()) {
       Engine::SceneObject& tile = scene.CreateObject("Ground");
@@ -60,12 +71,17 @@ class CarFleet {
     _Timeline.Parse(Timeline(), "bench timeline", error);
     _Runtime->GetInput().AddSource(_Timeline);
     for (int i = 0; i < count; ++i) {
-      Engine::SceneObject* car = scene.Instantiate(*sports->Root(), CarStart(i, count), glm::quat(1, 0, 0, 0));
+      const glm::vec3 start = trailer ? PairStart(i, count) : CarStart(i, count);
+      Engine::SceneObject* car = scene.Instantiate(*sports->Root(), start, glm::quat(1, 0, 0, 0));
       auto* controller = car->GetComponent<Torvan::CarController>();
       controller->SetCarControl(car->AddComponent<TorvanApp::TimelineDriver>());
       _Cars.push_back(controller);
+      if (trailer) AddTrailer(*controller, trailer);
     }
     for (int i = 0; i < 50; ++i) _Runtime->FixedStep();  // settled on their wheels
+    if (!trailer) return;
+    for (Torvan::CarController* car : _Cars) car->TryConnectDisconnectTrailer();
+    for (int i = 0; i < 150; ++i) _Runtime->FixedStep();  // hitches pulled in
   }
   ~CarFleet() { _Runtime->GetInput().RemoveSource(_Timeline); }
 
@@ -78,8 +94,23 @@ class CarFleet {
     _Runtime->FixedStep();
   }
   void StepCarLogicOnly() { _Runtime->GetScene().DispatchPhysicsStep(); }
+  /// Cars towing their trailer now.
+  int Towing() const {
+    int towing = 0;
+    for (const Torvan::CarController* car : _Cars) towing += car->ConnectedTrailer() ? 1 : 0;
+    return towing;
+  }
 
  private:
+  // A trailer lined up 0.3 m behind the car's hitch, in reach of its coupling volume.
+  void AddTrailer(const Torvan::CarController& car, const char* name) {
+    auto* tpl = _Runtime->Assets().Load<Engine::Template>(name);
+    Engine::SceneObject* trailer = _Runtime->GetScene().Instantiate(*tpl->Root(), glm::vec3(0), glm::quat(1, 0, 0, 0));
+    const float hitch = trailer->GetComponent<Torvan::TrailerController>()->TrailerConnectorPosition->LocalPosition().z;
+    const glm::vec3 carHitch = car.TrailerConnectorPosition->Position();
+    trailer->GetTransform().SetPosition({carHitch.x, 0.2f, carHitch.z - 0.3f - hitch});
+  }
+
   std::unique_ptr<Engine::Runtime> _Runtime;
   Engine::InputTimeline _Timeline;
   std::vector<Torvan::CarController*> _Cars;
@@ -93,6 +124,13 @@ void CarsWholeStep(benchmark::State& state) {
   for (auto _ : state) fleet.Step();
 }
 BENCHMARK(CarsWholeStep)->Arg(100)->Arg(225);
+
+void CarTrailerPairsWholeStep(benchmark::State& state) {
+  CarFleet fleet(Count(state), "templates/trailers/car");
+  state.counters["towing"] = fleet.Towing();
+  for (auto _ : state) fleet.Step();
+}
+BENCHMARK(CarTrailerPairsWholeStep)->Arg(100);
 
 void CarsLogicOnly(benchmark::State& state) {
   CarFleet fleet(Count(state));
@@ -130,6 +168,7 @@ const bool Registered = [] {
                 count + " sports cars / " + count + " btRaycastVehicle box chassis");
     ReportRatio(name("CarsLogicOnly"), name("CarsWholeStep"), count + " cars: share of the step that is car logic");
   }
+  ReportRatio("CarTrailerPairsWholeStep/100", "CarsWholeStep/100", "100 cars each towing a car trailer / 100 cars alone");
   return true;
 }();
 

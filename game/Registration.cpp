@@ -41,6 +41,7 @@
 #include "vehicles/ObjectGroundEntity.h"
 #include "vehicles/SetCOMRB.h"
 #include "vehicles/TerrainGroundEntity.h"
+#include "vehicles/TrailerController.h"
 #include "vehicles/VehicleSFX.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/Wheel.h"
@@ -68,6 +69,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<AerodynamicForce>("AerodynamicForce");
   registry.RegisterComponent<Wheel>("Wheel", StepPhases::Wheels);
   registry.RegisterComponent<CarController>("CarController", StepPhases::CarControl);
+  registry.RegisterComponent<TrailerController>("TrailerController", StepPhases::TrailersAndBikes);
   registry.RegisterComponent<CarLighting>("CarLighting");
   registry.RegisterComponent<GroundDetection>("GroundDetection");
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");

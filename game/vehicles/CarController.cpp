@@ -145,8 +145,6 @@ void CarController::ResetVehicle() {
   SetCurrentGear(0);
 }
 
-void CarController::TryConnectDisconnectTrailer() {}
-
 // ---- driver ----
 
 ICarControl* CarController::CarControl() const {

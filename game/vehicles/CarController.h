@@ -14,6 +14,7 @@
 #include "vehicles/GearboxConfig.h"
 #include "vehicles/ICarControl.h"
 #include "vehicles/SteerConfig.h"
+#include "vehicles/TrailerController.h"
 #include "vehicles/VehicleController.h"
 
 namespace Torvan {
@@ -72,8 +73,15 @@ class CarController : public VehicleController {
   /// the gear changes). Boost is not refilled; the steering state is kept.
   void ResetVehicle() override;
 
-  /// Couples the nearest trailer or uncouples the coupled one. Trailers are not simulated yet:
-  /// nothing happens and no event is raised.
+  /// A collider on a layer of TrailerConnectorMask that belongs to a rigid body came into one of
+  /// the car's trigger volumes: a coupling is in reach (NearestTrailer: the TrailerController on
+  /// that body's object, or none).
+  void OnTriggerEnter(Engine::Collider& other) override;
+  /// Such a collider left: nothing in reach any more, unless a trailer is coupled.
+  void OnTriggerExit(Engine::Collider& other) override;
+
+  /// Uncouples the coupled trailer, else couples the nearest one, then raises OnConnectTrailer;
+  /// with neither, nothing happens and no event is raised.
   virtual void TryConnectDisconnectTrailer();
 
   // ---- driver ----
@@ -156,9 +164,9 @@ class CarController : public VehicleController {
   /// A trailer coupling is in reach.
   bool CanConnectTrailer() const { return _CanConnectTrailer; }
   /// The coupled trailer, or none.
-  VehicleController* ConnectedTrailer() const { return _ConnectedTrailer.Get(); }
+  TrailerController* ConnectedTrailer() const { return _ConnectedTrailer.Get(); }
   /// The trailer in reach, or none.
-  VehicleController* NearestTrailer() const { return _NearestTrailer.Get(); }
+  TrailerController* NearestTrailer() const { return _NearestTrailer.Get(); }
 
   // ---- the arithmetic of a step, for reuse and tests ----
   /// 1/s: traction control closes towards a lower factor at this rate and opens again at the
@@ -277,8 +285,8 @@ class CarController : public VehicleController {
 
   // Trailer.
   bool _CanConnectTrailer = false;
-  Engine::Handle<VehicleController> _ConnectedTrailer;
-  Engine::Handle<VehicleController> _NearestTrailer;
+  Engine::Handle<TrailerController> _ConnectedTrailer;
+  Engine::Handle<TrailerController> _NearestTrailer;
 };
 
 }  // namespace Torvan

@@ -1,5 +1,6 @@
 #include "Engine/Physics/Joint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -10,6 +11,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
+#include "Engine/Runtime.h"
 #include "Engine/Scene/SceneObject.h"
 #include "PhysicsInternals.h"
 
@@ -17,19 +19,27 @@ namespace Engine {
 
 namespace {
 
-// The joint frame in a body's centre-of-mass space, from an anchor and axes in its object space.
-btTransform FrameIn(const btRigidBody& body, const Transform& object, const glm::vec3& anchor, const glm::vec3& axis,
-                    const glm::vec3& secondary) {
+// The joint axes in an object's space: x along `axis`, y towards `secondary`.
+btMatrix3x3 JointBasis(const glm::vec3& axis, const glm::vec3& secondary) {
   glm::vec3 x = glm::length(axis) > 1e-6f ? glm::normalize(axis) : glm::vec3(1, 0, 0);
   glm::vec3 y = secondary - x * glm::dot(secondary, x);
   if (glm::length(y) < 1e-6f) y = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
   y = glm::normalize(y - x * glm::dot(y, x));
   const glm::vec3 z = glm::cross(x, y);
-  const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-  // Object space to centre-of-mass space: body world⁻¹ × object world.
-  const btTransform objectWorld = ToBt(object.Position(), object.Rotation());
-  const btTransform toCom = body.getWorldTransform().inverse() * objectWorld;
-  return toCom * btTransform(basis, ToBt(anchor));
+  return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+}
+
+// Object space to centre-of-mass space: body world⁻¹ × object world (world space without a body).
+btTransform ObjectToCom(const btRigidBody* body, const Transform* object) {
+  const btTransform objectWorld =
+      object ? ToBt(object->Position(), object->Rotation()) : btTransform::getIdentity();
+  return body ? body->getWorldTransform().inverse() * objectWorld : objectWorld;
+}
+
+// The joint frame in a body's centre-of-mass space, from an anchor and axes in its object space.
+btTransform FrameIn(const btRigidBody& body, const Transform& object, const glm::vec3& anchor, const glm::vec3& axis,
+                    const glm::vec3& secondary) {
+  return ObjectToCom(&body, &object) * btTransform(JointBasis(axis, secondary), ToBt(anchor));
 }
 
 // Frame B chosen so both frames coincide in the pose the bodies have now.
@@ -40,16 +50,33 @@ btTransform MatchingFrame(const btRigidBody& a, const btTransform& frameA, const
 
 // Frame B: matching frame A in the present pose, at the authored connected anchor unless the
 // joint configures it itself.
-btTransform ConnectedFrame(const Joint& joint, const btRigidBody& a, const btTransform& frameA, Rigidbody* other) {
+// With RestAligned the frame's axes are the anchor frame's axes taken in the connected object's
+// space: at rest this object is turned as the connected one is.
+btTransform ConnectedFrame(const Joint& joint, const btRigidBody& a, const btTransform& frameA, Rigidbody* other,
+                           const btMatrix3x3& basis) {
   const btRigidBody* b = other ? other->Native() : nullptr;
   btTransform frameB = MatchingFrame(a, frameA, b);
-  if (!joint.AutoConfigureConnectedAnchor) {
-    const btTransform objectB = other ? ToBt(other->GetTransform().Position(), other->GetTransform().Rotation())
-                                      : btTransform::getIdentity();
-    const btTransform toCom = b ? b->getWorldTransform().inverse() * objectB : objectB;
-    frameB.setOrigin(toCom * ToBt(joint.ConnectedAnchor));
-  }
+  const btTransform toCom = ObjectToCom(b, other ? &other->GetTransform() : nullptr);
+  if (joint.RestAligned) frameB.setBasis(toCom.getBasis() * basis);
+  if (!joint.AutoConfigureConnectedAnchor) frameB.setOrigin(toCom * ToBt(joint.ConnectedAnchor));
   return frameB;
+}
+
+// Share of an overshoot a linear stop takes back per step of `dt` s.
+float StopErp(const SoftJointLimitSpring& spring, float dt) {
+  if (!(spring.Spring > 0)) return 0.2f;
+  const float stiff = spring.Spring * dt;
+  return std::clamp(stiff / (stiff + std::max(spring.Damper, 0.0f)), 0.05f, 0.8f);
+}
+
+void ApplyLinearLimits(btGeneric6DofSpring2Constraint& joint, const JointMotion (&motion)[3], float limit) {
+  for (int axis = 0; axis < 3; ++axis) {
+    switch (motion[axis]) {
+      case JointMotion::Locked: joint.setLimit(axis, 0, 0); break;
+      case JointMotion::Limited: joint.setLimit(axis, -limit, limit); break;
+      case JointMotion::Free: joint.setLimit(axis, 1, -1); break;
+    }
+  }
 }
 
 float Radians(float degrees) { return glm::radians(degrees); }
@@ -66,6 +93,7 @@ void Joint::Reflect(FieldVisitor& visitor) {
   visitor.Visit("BreakForce", BreakForce);
   visitor.Visit("BreakTorque", BreakTorque);
   visitor.Visit("EnableCollision", EnableCollision);
+  visitor.Visit("RestAligned", RestAligned);
 }
 
 Rigidbody* Joint::Body() const { return GetComponent<Rigidbody>(); }
@@ -154,26 +182,18 @@ void ConfigurableJoint::Reflect(FieldVisitor& visitor) {
 std::unique_ptr<btTypedConstraint> ConfigurableJoint::Build(Rigidbody& self, Rigidbody* other) {
   btRigidBody& a = *self.Native();
   btRigidBody* b = other ? other->Native() : nullptr;
+  const btMatrix3x3 basis = JointBasis(Axis, SecondaryAxis);
   const btTransform frameA = FrameIn(a, GetTransform(), Anchor, Axis, SecondaryAxis);
-  const btTransform frameB = ConnectedFrame(*this, a, frameA, other);
+  const btTransform frameB = ConnectedFrame(*this, a, frameA, other, basis);
   auto joint = b ? std::make_unique<btGeneric6DofSpring2Constraint>(a, *b, frameA, frameB)
                  : std::make_unique<btGeneric6DofSpring2Constraint>(a, frameA);
   if (!b) joint->setFrames(frameA, frameB);
   const JointMotion linear[3] = {XMotion, YMotion, ZMotion};
+  ApplyLinearLimits(*joint, linear, std::max(LinearLimit.Limit, 0.0f));
+  const float erp = StopErp(LinearLimitSpring, GetScene().GetRuntime().GetTime().FixedDeltaTime);
   for (int axis = 0; axis < 3; ++axis) {
-    const float limit = LinearLimit.Limit;
-    switch (linear[axis]) {
-      case JointMotion::Locked: joint->setLimit(axis, 0, 0); break;
-      case JointMotion::Limited: joint->setLimit(axis, -limit, limit); break;
-      case JointMotion::Free: joint->setLimit(axis, 1, -1); break;
-    }
-    if (linear[axis] == JointMotion::Limited && LinearLimitSpring.Spring > 0) {
-      // A soft limit: the spring pulls back towards the rest position.
-      joint->enableSpring(axis, true);
-      joint->setStiffness(axis, LinearLimitSpring.Spring);
-      joint->setDamping(axis, LinearLimitSpring.Damper);
-      joint->setEquilibriumPoint(axis, 0);
-    }
+    // Past the limit the stop pushes back; inside it the axis moves freely.
+    if (linear[axis] == JointMotion::Limited) joint->setParam(BT_CONSTRAINT_STOP_ERP, erp, axis);
     joint->setBounce(axis, LinearLimit.Bounciness);
   }
   const JointMotion angular[3] = {AngularXMotion, AngularYMotion, AngularZMotion};
@@ -187,6 +207,20 @@ std::unique_ptr<btTypedConstraint> ConfigurableJoint::Build(Rigidbody& self, Rig
     }
   }
   return joint;
+}
+
+void ConfigurableJoint::SetLinearLimit(float limit) {
+  LinearLimit.Limit = std::isfinite(limit) ? std::max(limit, 0.0f) : 0.0f;
+  PhysicsWorld* world = GetScene().Physics();
+  if (!world) return;
+  for (const auto& state : world->Internals().Joints) {
+    if (state->Source != this) continue;
+    const JointMotion linear[3] = {XMotion, YMotion, ZMotion};
+    auto* native = static_cast<btGeneric6DofSpring2Constraint*>(state->Native.get());
+    ApplyLinearLimits(*native, linear, LinearLimit.Limit);
+    native->getRigidBodyA().activate(true);
+    return;
+  }
 }
 
 void JointLimits::Reflect(FieldVisitor& visitor) {
@@ -217,7 +251,7 @@ std::unique_ptr<btTypedConstraint> HingeJoint::Build(Rigidbody& self, Rigidbody*
   const glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
   const glm::vec3 x = glm::normalize(glm::cross(helper, axis));
   const btTransform frameA = FrameIn(a, GetTransform(), Anchor, x, glm::cross(axis, x));  // z comes out as axis
-  const btTransform frameB = ConnectedFrame(*this, a, frameA, other);
+  const btTransform frameB = ConnectedFrame(*this, a, frameA, other, JointBasis(x, glm::cross(axis, x)));
   auto hinge = b ? std::make_unique<btHingeConstraint>(a, *b, frameA, frameB)
                  : std::make_unique<btHingeConstraint>(a, frameA);
   if (!b) hinge->setFrames(frameA, frameB);

@@ -204,6 +204,26 @@ void QueuePair(PhysicsInternals& in, PendingReport toA, PendingReport toB) {
   in.Reports.push_back(std::move(toB));
 }
 
+// A trigger below a rigid body also tells the body's object, as the body's own colliders would:
+// a car hears what enters the coupling volume at its hitch. Queued after the pair's own reports.
+void AlsoToBody(PhysicsInternals& in, const PendingReport& report, const BodyState& state) {
+  if (!state.Single || !state.Single->IsTrigger) return;
+  Rigidbody* body = state.Single->AttachedRigidbody();
+  if (!body || &body->GetSceneObject() == &state.Single->GetSceneObject()) return;
+  PendingReport copy = report;
+  copy.Receiver.Reset(&body->GetSceneObject());
+  in.Reports.push_back(std::move(copy));
+}
+
+void QueueTriggerPair(PhysicsInternals& in, const ContactStore::PairInfo& info, PendingReport toA,
+                      PendingReport toB) {
+  const PendingReport copyA = toA;
+  const PendingReport copyB = toB;
+  QueuePair(in, std::move(toA), std::move(toB));
+  AlsoToBody(in, copyA, *info.A);
+  AlsoToBody(in, copyB, *info.B);
+}
+
 void QueueReports(PhysicsInternals& in, const PairContacts& pair) {
   using Kind = PendingReport::Kind;
   const Kind kind = pair.Info.Trigger ? Kind::TriggerEnter : pair.Began ? Kind::CollisionBegin : Kind::CollisionContinue;
@@ -216,7 +236,11 @@ void QueueReports(PhysicsInternals& in, const PairContacts& pair) {
     toA.Record = pair.RecordA;
     toB.Record = pair.RecordB;
   }
-  if (pair.Info.Trigger || pair.Began) {
+  if (pair.Info.Trigger) {
+    QueueTriggerPair(in, pair.Info, std::move(toA), std::move(toB));
+    return;
+  }
+  if (pair.Began) {
     QueuePair(in, std::move(toA), std::move(toB));
     return;
   }
@@ -269,7 +293,8 @@ void QueueEnded(PhysicsInternals& in) {
     toB.Record = TakeRecord(store);
     FillOther(store.Records[toA.Record], *info.B, colliderB);
     FillOther(store.Records[toB.Record], *info.A, colliderA);
-    QueuePair(in, std::move(toA), std::move(toB));
+    if (info.Trigger) QueueTriggerPair(in, info, std::move(toA), std::move(toB));
+    else QueuePair(in, std::move(toA), std::move(toB));
   }
 }
 
@@ -324,7 +349,17 @@ void PhysicsWorld::CheckJoints() {
     report.What = PendingReport::Kind::JointBreak;
     report.Receiver.Reset(&joint.GetSceneObject());
     report.BreakForce = force;
-    in.Reports.push_back(std::move(report));
+    // Both ends hear of it: the connected body's object too, when it is another one.
+    Rigidbody* other = joint.ConnectedBody.Get();
+    SceneObject* otherObject = other ? &other->GetSceneObject() : nullptr;
+    if (otherObject && otherObject != &joint.GetSceneObject()) {
+      PendingReport toOther = report;
+      toOther.Receiver.Reset(otherObject);
+      in.Reports.push_back(std::move(report));
+      in.Reports.push_back(std::move(toOther));
+    } else {
+      in.Reports.push_back(std::move(report));
+    }
     in.World.removeConstraint(state.Native.get());
     in.Joints.erase(in.Joints.begin() + static_cast<std::ptrdiff_t>(i));
     // A broken joint is gone for good; its object hears about it first.

@@ -149,10 +149,12 @@ TEST_F(PhysicsWorldTest, ATriggerRidingABodySeesStaticAndKinematicObjectsItMoves
     front.GetTransform().SetLocalPosition({0, 0, 1.5f});
     front.AddComponent<BoxCollider>()->IsTrigger = true;
     auto* reports = front.AddComponent<ReportCounter>();
+    auto* bodyReports = car.AddComponent<ReportCounter>();
     RunFrames(1);
     BodyOf(car).SetVelocity({0, 0, 5});
     RunSeconds(0.8f);  // the volume reaches the wall before the car does
     EXPECT_EQ(reports->Enters, 1) << (kinematic ? "kinematic" : "static");
+    EXPECT_EQ(bodyReports->Enters, 1) << "the body the volume rides on hears it too";
     GetScene().Destroy(wall);
     GetScene().Destroy(car);
     RunFrames(1);

@@ -28,6 +28,9 @@ class Joint : public Component {
   float BreakForce = std::numeric_limits<float>::infinity();   ///< N; "inf" never breaks
   float BreakTorque = std::numeric_limits<float>::infinity();  ///< N·m
   bool EnableCollision = false;  ///< the joined bodies collide with each other
+  /// Rest pose: this object turned as the connected body (or the world) is, instead of as the two
+  /// stand when the joint is built. For a joint added now to bodies that are not lined up yet.
+  bool RestAligned = false;
 
   void Reflect(FieldVisitor& visitor) override;
   void OnEnable() override;
@@ -59,8 +62,11 @@ struct SoftJointLimit {
   void Reflect(FieldVisitor& visitor);
 };
 struct SoftJointLimitSpring {
-  float Spring = 0;        ///< N/m; 0 is a hard limit
-  float Damper = 0;
+  /// N/m, >= 0: how hard a limited linear axis is pushed back once past its limit (inside it the
+  /// axis is free). 0: the stop takes back a fifth of an overshoot per step; a spring k with
+  /// damper c takes back h·k / (h·k + c) of it (h the fixed step), at most 0.8.
+  float Spring = 0;
+  float Damper = 0;        ///< N·s/m, >= 0
   void Reflect(FieldVisitor& visitor);
 };
 
@@ -77,6 +83,11 @@ class ConfigurableJoint final : public Joint {
 
   void Reflect(FieldVisitor& visitor) override;
   std::unique_ptr<btTypedConstraint> Build(Rigidbody& self, Rigidbody* other) override;
+  /// Moves the linear limit (m, >= 0; a negative or non-finite value reads as 0) of the limited
+  /// axes at once, keeping the rest pose the joint was built with (a rebuild would take the
+  /// present pose as the new rest). Move it in small steps: a stop that finds the body far past
+  /// it throws the body back rather than easing it in.
+  void SetLinearLimit(float limit);
 };
 
 struct JointLimits {
