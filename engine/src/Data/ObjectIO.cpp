@@ -54,6 +54,8 @@ struct ObjectReader::Impl {
   SceneObject* ReadTemplateInstance(const json& entry, Transform* parent, const std::string& path);
   void ApplyCommon(SceneObject& object, const json& entry, const std::string& path);
   void ReadChildren(SceneObject& object, const json& entry, const std::string& path);
+  /// The entry's "components" list, added to `object` in order.
+  void ReadComponents(SceneObject& object, const json& entry, const std::string& path);
   void Resolve(const Fixup& fixup);
   /// Components' OnLoaded over a tree read here, depth first; their problems become error lines.
   void NotifyLoaded(SceneObject& root);
@@ -155,25 +157,29 @@ SceneObject* ObjectReader::Impl::ReadOwnTree(const json& entry, Transform* paren
   if (parent) object.GetTransform().SetParent(parent, false);
   ApplyCommon(object, entry, path);
 
-  if (const auto components = entry.find("components"); components != entry.end()) {
-    if (!components->is_array()) {
-      Error(path, "components: expected a list");
-    } else {
-      for (const json& c : *components) {
-        const std::string type = DocumentType(c);
-        const TypeInfo* info = TypeRegistry::Instance().Find(type);
-        if (!info || info->TypeKind != TypeInfo::Kind::Component) {
-          Error(path, type.empty() ? std::string("component without a \"type\"")
-                                   : fmt::format("unknown component type \"{}\"", type));
-          continue;
-        }
-        Component* component = object.AddComponent(info->CreateComponent());
-        if (component) ReadComponentFields(*component, c, path);
-      }
-    }
-  }
+  ReadComponents(object, entry, path);
   ReadChildren(object, entry, path);
   return &object;
+}
+
+void ObjectReader::Impl::ReadComponents(SceneObject& object, const json& entry, const std::string& path) {
+  const auto components = entry.find("components");
+  if (components == entry.end()) return;
+  if (!components->is_array()) {
+    Error(path, "components: expected a list");
+    return;
+  }
+  for (const json& c : *components) {
+    const std::string type = DocumentType(c);
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info || info->TypeKind != TypeInfo::Kind::Component) {
+      Error(path, type.empty() ? std::string("component without a \"type\"")
+                               : fmt::format("unknown component type \"{}\"", type));
+      continue;
+    }
+    Component* component = object.AddComponent(info->CreateComponent());
+    if (component) ReadComponentFields(*component, c, path);
+  }
 }
 
 SceneObject* ObjectReader::Impl::ReadTemplateInstance(const json& entry, Transform* parent, const std::string& path) {
@@ -217,6 +223,8 @@ SceneObject* ObjectReader::Impl::ReadTemplateInstance(const json& entry, Transfo
       }
     }
   }
+  // Added after the template's own, so an instance can carry extra behaviour (a driver on a car).
+  ReadComponents(*object, entry, path);
   ReadChildren(*object, entry, path);
   return object;
 }

@@ -206,6 +206,24 @@ TEST_F(InstantiateTest, InactiveChildrenAndDisabledComponentsStayOffAndDoNotRun)
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "off:enable"), 0);
 }
 
+TEST_F(InstantiateTest, ComponentsListedOnAnInstanceAreAddedAfterTheTemplatesOwn) {
+  WriteContent("templates/crate", R"({"type": "Template", "root": {
+      "name": "Crate", "components": [{"type": "Probe", "Label": "crate"}]}})");
+  WriteContent("scenes", R"({"scenes": ["level"]})");
+  WriteContent("level", R"({"type": "Scene", "objects": [
+      {"template": "templates/crate", "name": "Driven", "components": [{"type": "Probe", "Label": "extra", "Speed": 4}]},
+      {"template": "templates/crate", "name": "Plain"}]})");
+  Restart();
+  ASSERT_TRUE(RuntimeRef().LoadScene("level"));
+  EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
+  const std::vector<Probe*> driven = GetScene().Find("Driven")->GetComponents<Probe>();
+  ASSERT_EQ(driven.size(), 2u);
+  EXPECT_EQ(driven[0]->Label, "crate");
+  EXPECT_EQ(driven[1]->Label, "extra");
+  EXPECT_EQ(driven[1]->Speed, 4);
+  EXPECT_EQ(GetScene().Find("Plain")->GetComponents<Probe>().size(), 1u);
+}
+
 TEST_F(InstantiateTest, ATemplateOverrideChangesTheInstanceAndNotTheTemplate) {
   WriteContent("templates/crate", R"({"type": "Template", "root": {
       "name": "Crate", "components": [{"type": "Probe", "Label": "crate"}],
