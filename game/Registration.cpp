@@ -23,6 +23,7 @@
 #include "level/WallTestLauncher.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
+#include "race/RaceProgress.h"
 #include "vehicles/AerodynamicForce.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CarLighting.h"
@@ -75,6 +76,7 @@ void RegisterGameTypes() {
   RegisterPlayerTypes();
   RegisterCameraTypes();
   RegisterAITypes();
+  registry.RegisterComponent<RaceProgress>("RaceProgress");
 }
 
 }  // namespace Torvan

@@ -30,6 +30,16 @@ void RaceAIControl::OnStart() {
   if (!Enabled()) return;
   _RaceAsset = Engine::Handle<GameBalance::BaseAIConfigAsset>(ConfigAsset()).As<GameBalance::RaceAIConfigAsset>();
   SetUpRayOrigins();
+  KeepStartingLane();
+}
+
+void RaceAIControl::KeepStartingLane() {
+  const RoutePoint& at = ProgressPoint();
+  const float length = glm::length(at.Direction);
+  if (!(length > 0)) return;
+  const glm::vec3 right = glm::cross(at.Direction / length, glm::vec3(0, -1, 0));
+  const float lateral = glm::dot(DriverPosition() - at.Position, right);
+  _CurrentHorizontalOffset = std::clamp(lateral, -at.OvertakeZoneLeft, std::max(-at.OvertakeZoneLeft, at.OvertakeZoneRight));
 }
 
 const Torvan::RaceAIConfig& RaceAIControl::RaceAIConfig() const {

@@ -27,7 +27,8 @@ namespace Torvan {
 /// end: the car is reset, and put back on the route at the driver's progress point facing along
 /// it (a car reset where it stood would be reset into the same wall again).
 ///
-/// The rays skip the car's own body. Selected in the developer overlay, it draws its target
+/// A driver starting beside the route keeps that lane at first and drifts back to the route as
+/// the rays allow. The rays skip the car's own body. Selected in the developer overlay, it draws its target
 /// line, its target and turn-prediction points, and its rays.
 class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
  public:
@@ -95,6 +96,9 @@ class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
 
  private:
   void SetUpRayOrigins();
+  /// Starts with the lane offset at the car's place beside the route (within the side room):
+  /// cars side by side on a grid would otherwise all steer for the centre line at once.
+  void KeepStartingLane();
   /// True when the step ends here (open route finished).
   bool EndOfRoute();
   void ReversalStep();
