@@ -9,6 +9,8 @@
 
 #include "CircuitFixture.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/UI/Graphic.h"
 
 namespace {
 
@@ -63,6 +65,11 @@ TEST_F(CircuitRaceTest, TheFieldRacesCleanlyAndTheSameStartGivesTheSameRace) {
     EXPECT_LT(racer.LongestOffRoom, 2.0f) << name;
     EXPECT_GT(_Race->EntryOf(*racer.Driver->Car())->Progress, 1000.0f) << name << " is still racing";
   }
+  Engine::SceneObject* lap = GetScene().Find("/Canvas/Lap");
+  Engine::SceneObject* place = GetScene().Find("/Canvas/Position");
+  ASSERT_TRUE(lap && place);
+  EXPECT_EQ(lap->GetComponent<Engine::Text>()->Text, "Lap 1/3");
+  EXPECT_EQ(place->GetComponent<Engine::Text>()->Text, "Position 8/8") << "the idle player is last";
   const std::uint64_t first = RuntimeRef().Physics().StateHash();
   _Racers.clear();
   Open();
