@@ -53,7 +53,8 @@ def right_of(h):
 
 
 def walk(layout):
-    """Centre-line samples (x, z, heading, radius, segment index) every ~1 m."""
+    """Centre-line samples (x, z, heading, signed radius (+ right, 0 straight), segment index)
+    every ~1 m."""
     x, z = START
     h = 0.0
     out = []
@@ -73,7 +74,7 @@ def walk(layout):
             for i in range(n):
                 hh = h + size * i / n
                 rr = right_of(hh)
-                out.append((cx - sign * rr[0] * radius, cz - sign * rr[1] * radius, hh, radius, index))
+                out.append((cx - sign * rr[0] * radius, cz - sign * rr[1] * radius, hh, sign * radius, index))
             h += size
             rr = right_of(h)
             x, z = cx - sign * rr[0] * radius, cz - sign * rr[1] * radius
@@ -123,7 +124,7 @@ def rooms(samples, layout):
 def speed_limits(samples):
     """Bend limit from the radius, then lowered so a car can brake to every bend ahead."""
     n = len(samples)
-    v = [TOP if s[3] == 0 else min(TOP, math.sqrt(GRIP * s[3])) for s in samples]
+    v = [TOP if s[3] == 0 else min(TOP, math.sqrt(GRIP * abs(s[3]))) for s in samples]
     for _ in range(2):  # twice round: the closing straight brakes for the first bend
         for i in range(n - 1, -1, -1):
             nxt = v[(i + 1) % n]
@@ -145,7 +146,7 @@ def pieces(samples):
             start = i
         # Where the side room is still changing, short pieces keep the barrier closed.
         straight = 10 if i - start < BLEND else 100
-        step = straight if radius == 0 else int(min(15, max(5, 1.2 * math.sqrt(radius))))
+        step = straight if radius == 0 else int(min(15, max(5, 1.2 * math.sqrt(abs(radius)))))
         j = i
         while j < n and j - i < step and samples[j][4] == segment:
             j += 1
@@ -211,16 +212,20 @@ def main():
         r = right_of(hh)
         off = (right - left) / 2
         width = left + right + 2 * ASPHALT_MARGIN
-        road["children"].append(box("Asphalt", cx + r[0] * off, cz + r[1] * off, hh, seg + 0.6, width, 1, 0,
+        # A chord of the centre line is too short further out in a bend: lengthen by the offset.
+        def length_at(d):
+            return seg * (1 - d / radius) if radius else seg
+        road["children"].append(box("Asphalt", cx + r[0] * off, cz + r[1] * off, hh,
+                                    length_at(-abs(width / 2) * (1 if radius > 0 else -1)) + 0.6, width, 1, 0,
                                     "materials/ground_asphalt", layer=ROAD_LAYER))
         for side, w in ((-1, left), (1, right)):
             d = side * (w + BARRIER_MARGIN)
-            barriers["children"].append(box("Barrier", cx + r[0] * d, cz + r[1] * d, hh, seg + 0.8, 0.6, 1.0, 1.0,
-                                            "materials/barrier_white" if piece % 2 else "materials/barrier_stripes",
+            barriers["children"].append(box("Barrier", cx + r[0] * d, cz + r[1] * d, hh, length_at(d) + 0.8, 0.6, 1.0,
+                                            1.0, "materials/barrier_white" if piece % 2 else "materials/barrier_stripes",
                                             layer=BARRIER_LAYER))
-            if radius > 0:
+            if radius != 0:
                 d = side * (w + ASPHALT_MARGIN - 0.5)
-                kerbs["children"].append(box("Kerb", cx + r[0] * d, cz + r[1] * d, hh, seg, 1.0, 0.01, 0.006,
+                kerbs["children"].append(box("Kerb", cx + r[0] * d, cz + r[1] * d, hh, length_at(d), 1.0, 0.01, 0.006,
                                              "materials/body_red" if piece % 2 else "materials/barrier_white",
                                              collider=False))
     # The lap line.
