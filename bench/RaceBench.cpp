@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -27,14 +28,14 @@ namespace {
 constexpr int CarCount = 225;
 constexpr int WarmUpSteps = 150;  // 3 s: every car under way before anything is timed
 
-/// A race driver that adds up the time its own steps take.
+/// A race driver that adds the time its own steps take to a total kept by the field.
 class TimedRaceAIControl : public Torvan::RaceAIControl {
  public:
-  static inline double Seconds = 0;
+  double* Seconds = nullptr;
   void OnPhysicsStep() override {
     const auto start = std::chrono::steady_clock::now();
     RaceAIControl::OnPhysicsStep();
-    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (Seconds) *Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 };
 
@@ -78,6 +79,8 @@ class CircuitField {
   }
   void Frame() { _Runtime->Frame(0.02f); }
   std::size_t Cars() const { return _Cars; }
+  /// s the drivers' own steps took since the last call.
+  double TakeDriverSeconds() { return std::exchange(_DriverSeconds, 0.0); }
 
  private:
   void AddCar(Engine::Template& source, const glm::vec3& position, float yaw,
@@ -87,10 +90,13 @@ class CircuitField {
     car->SetLayer(8);  // where the drivers' rays see cars, as on the circuit's own grid
     auto* controller = car->GetComponent<Torvan::CarController>();
     controller->Gearbox.AutomaticGearBox = true;  // the drivers never shift
-    car->AddComponent<TimedRaceAIControl>()->AIConfigAsset = asset;
+    auto* driver = car->AddComponent<TimedRaceAIControl>();
+    driver->AIConfigAsset = asset;
+    driver->Seconds = &_DriverSeconds;
     ++_Cars;
   }
 
+  double _DriverSeconds = 0;  // before the runtime: the drivers write here until it is gone
   std::unique_ptr<Engine::Runtime> _Runtime;
   std::size_t _Cars = 0;
 };
@@ -115,10 +121,10 @@ BENCHMARK(CircuitRace225Frame)->Unit(benchmark::kMillisecond);
 // The drivers' own time within the same whole steps.
 void CircuitRace225Drivers(benchmark::State& state) {
   CircuitField field;
+  field.TakeDriverSeconds();
   for (auto _ : state) {
-    TimedRaceAIControl::Seconds = 0;
     field.Step();
-    state.SetIterationTime(TimedRaceAIControl::Seconds);
+    state.SetIterationTime(field.TakeDriverSeconds());
   }
 }
 BENCHMARK(CircuitRace225Drivers)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -169,41 +169,30 @@ def box(name, x, z, heading, length, width, height, top, material, layer=None, c
     return obj
 
 
-def main():
-    layout = solve(LAYOUT)
-    samples, _ = walk(layout)
-    room = rooms(samples, layout)
-    limit = speed_limits(samples)
-    n = len(samples)
-    length = float(n)  # about 1 m per sample
-    # The lap line: 150 m along the first straight; waypoints start there.
-    first = 150
-    order = list(range(first, n)) + list(range(0, first))
-    picks = [order[i] for i in range(0, n, int(STEP))]
+FIRST = 150  # the lap line and the path's first waypoint: 150 m along the first straight
 
-    objects = [
-        {"template": "templates/ground/default"},
-        {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
-        {"name": "GameController", "components": [{"type": "GameController", "TimeScaleText": "/Canvas/TimeScale"}]},
-        {"name": "Menu", "components": [{"type": "Menu", "CanHideMainMenu": True, "MainParent": "/Canvas/Help",
-                                        "HelpTextGO": "/Canvas/HelpHint"}]},
-    ]
+
+def ground(samples):
+    """Grass in 100 m tiles (wheel rays lose precision on one huge box) under the whole lap."""
     xs = [s[0] for s in samples]
     zs = [s[1] for s in samples]
-    ground = {"name": "Ground", "children": []}
+    tiles = {"name": "Ground", "children": []}
     for gx in range(int(math.floor((min(xs) - 150) / 100)), int(math.ceil((max(xs) + 150) / 100))):
         for gz in range(int(math.floor((min(zs) - 150) / 100)), int(math.ceil((max(zs) + 150) / 100))):
-            ground["children"].append(box("Grass", gx * 100 + 50, gz * 100 + 50, 0, 100, 100, 1, -0.02,
-                                          "materials/ground_grass", layer=ROAD_LAYER, extra=[
+            tiles["children"].append(box("Grass", gx * 100 + 50, gz * 100 + 50, 0, 100, 100, 1, -0.02,
+                                         "materials/ground_grass", layer=ROAD_LAYER, extra=[
                 {"type": "ObjectGroundEntity", "GroundConfig": {"Caption": "Grass", "WheelStiffness": 0.6,
                  "IdleAudioClip": "audio/tyre_roll_grass", "SlipAudioClip": "audio/tyre_roll_gravel"}}]))
-    objects.append(ground)
+    return tiles
 
-    road = {"name": "Road", "children": []}
+
+def road(samples, room):
+    """The asphalt, the kerbs on the bends and the barriers, piece by piece."""
+    asphalt = {"name": "Road", "children": []}
     barriers = {"name": "Barriers", "children": []}
     kerbs = {"name": "Kerbs", "children": []}
     for i, j, piece in pieces(samples):
-        x, z, h, radius, _ = samples[i]
+        x, z, _, radius, _ = samples[i]
         x2, z2 = samples[j][0], samples[j][1]
         cx, cz = (x + x2) / 2, (z + z2) / 2
         hh = math.degrees(math.atan2(x2 - x, z2 - z))
@@ -212,12 +201,13 @@ def main():
         r = right_of(hh)
         off = (right - left) / 2
         width = left + right + 2 * ASPHALT_MARGIN
+
         # A chord of the centre line is too short further out in a bend: lengthen by the offset.
         def length_at(d):
             return seg * (1 - d / radius) if radius else seg
-        road["children"].append(box("Asphalt", cx + r[0] * off, cz + r[1] * off, hh,
-                                    length_at(-abs(width / 2) * (1 if radius > 0 else -1)) + 0.6, width, 1, 0,
-                                    "materials/ground_asphalt", layer=ROAD_LAYER))
+        outer = -width / 2 if radius > 0 else width / 2
+        asphalt["children"].append(box("Asphalt", cx + r[0] * off, cz + r[1] * off, hh, length_at(outer) + 0.6, width, 1,
+                                       0, "materials/ground_asphalt", layer=ROAD_LAYER))
         for side, w in ((-1, left), (1, right)):
             d = side * (w + BARRIER_MARGIN)
             barriers["children"].append(box("Barrier", cx + r[0] * d, cz + r[1] * d, hh, length_at(d) + 0.8, 0.6, 1.0,
@@ -228,11 +218,16 @@ def main():
                 kerbs["children"].append(box("Kerb", cx + r[0] * d, cz + r[1] * d, hh, length_at(d), 1.0, 0.01, 0.006,
                                              "materials/body_red" if piece % 2 else "materials/barrier_white",
                                              collider=False))
-    # The lap line.
-    road["children"].append(box("LapLine", 0, 0, 0, 1.0, 12 + 2 * ASPHALT_MARGIN, 0.01, 0.006,
-                                "materials/barrier_white", collider=False))
-    objects += [road, kerbs, barriers]
+    asphalt["children"].append(box("LapLine", 0, 0, 0, 1.0, 12 + 2 * ASPHALT_MARGIN, 0.01, 0.006,
+                                   "materials/barrier_white", collider=False))
+    return [asphalt, kerbs, barriers]
 
+
+def race_path(samples, room, limit):
+    """The drivers' path: a waypoint every STEP m from the lap line on."""
+    n = len(samples)
+    order = list(range(FIRST, n)) + list(range(0, FIRST))
+    picks = [order[i] for i in range(0, n, int(STEP))]
     path = {"name": "RacePath", "components": [], "children": []}
     waypoints = []
     for k, i in enumerate(picks):
@@ -243,37 +238,60 @@ def main():
                           "OvertakeZoneRight": round(room[i][1], 2), "SpeedLimit": round(limit[i], 2)})
     path["components"].append({"type": "AIPath", "LoopedPath": True, "MaxSpeedLimit": 80,
                                "AIConfigAsset": "ai/race", "Waypoints": waypoints})
-    objects.append(path)
+    return path
 
-    # Boost zones on the long straights, after the bends' exits.
+
+def boost_zones(samples):
+    """Trigger volumes on the two long straights, past the bends' exits."""
+    n = len(samples)
     zones = {"name": "BoostZones", "children": []}
-    for at, name in ((220, "MainStraight"), (first + n - 700, "BackStraight")):
+    for at, name in ((220, "MainStraight"), (FIRST + n - 700, "BackStraight")):
         x, z, h, _, _ = samples[at % n]
         zones["children"].append({"name": name, "position": [round(x, 2), 1, round(z, 2)], "rotation": [0, round(h, 2), 0],
                                   "components": [{"type": "BoxCollider", "IsTrigger": True, "Size": [14, 3, 40]},
                                                  {"type": "AITrigger", "BoostProbability": 0.5}]})
-    objects.append(zones)
+    return zones
 
-    # The grid: two columns 6 m apart, rows 9 m apart, behind the lap line; the player last.
+
+def grid():
+    """Two columns 6 m apart, rows 9 m apart, behind the lap line; the player last."""
     cars = ["sports", "hatchback", "pickup", "sports", "hatchback", "pickup", "sports"]
-    grid = []
+    out = []
     for slot, template in enumerate(cars + ["player"]):
         row, col = divmod(slot, 2)
         x = -3 if col == 0 else 3
         z = -10 - row * 9 - (4 if col else 0)
         if template == "player":
-            grid.append({"template": "templates/cars/sports", "name": "Player", "tag": "Player", "layer": CAR_LAYER,
-                         "position": [x, 0.2, z]})
+            out.append({"template": "templates/cars/sports", "name": "Player", "tag": "Player", "layer": CAR_LAYER,
+                        "position": [x, 0.2, z]})
         else:
-            grid.append({"template": "templates/ai/race_" + template, "name": "Racer%d" % (slot + 1),
-                         "position": [x, 0.2, z]})
-    objects += grid
+            out.append({"template": "templates/ai/race_" + template, "name": "Racer%d" % (slot + 1),
+                        "position": [x, 0.2, z]})
+    return out
+
+
+def main():
+    layout = solve(LAYOUT)
+    samples, _ = walk(layout)
+    room = rooms(samples, layout)
+    limit = speed_limits(samples)
+    objects = [
+        {"template": "templates/ground/default"},
+        {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+        {"name": "GameController", "components": [{"type": "GameController", "TimeScaleText": "/Canvas/TimeScale"}]},
+        {"name": "Menu", "components": [{"type": "Menu", "CanHideMainMenu": True, "MainParent": "/Canvas/Help",
+                                        "HelpTextGO": "/Canvas/HelpHint"}]},
+        ground(samples),
+    ]
+    pieces_of_road = road(samples, room)
+    path = race_path(samples, room, limit)
+    objects += pieces_of_road + [path, boost_zones(samples)] + grid()
     objects.append({"name": "Start", "tag": "Respawn", "position": [3, 0.5, -50]})
     objects.append({"name": "Race", "components": [{"type": "RaceProgress", "Laps": 3, "LapText": "/Canvas/Lap",
                                                     "PositionText": "/Canvas/Position"}]})
     objects.append(canvas())
 
-    scene = {"type": "Scene", "objects": objects}
+    length = float(len(samples))  # about 1 m per sample
     header = ("// The circuit (generated by scripts/make-circuit.py; edit the layout there): a closed lap of about\n"
               "// %.0f m with an 800 m start-finish straight, a hairpin, a chicane, a fast sweeper and bends of\n"
               "// every radius between, kerbs on the bends, barriers beyond side room that narrows and widens,\n"
@@ -282,10 +300,10 @@ def main():
     out = os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "circuit.json")
     with open(out, "w") as f:
         f.write(header)
-        json.dump(scene, f, separators=(",", ":"))
+        json.dump({"type": "Scene", "objects": objects}, f, separators=(",", ":"))
         f.write("\n")
     print("length %.0f m, %d waypoints, %d road pieces, solved straights %.1f and %.1f m"
-          % (length, len(picks), len(road["children"]), layout[10][1], layout[12][1]))
+          % (length, len(path["children"]), len(pieces_of_road[0]["children"]), layout[10][1], layout[12][1]))
 
 
 def canvas():
