@@ -27,6 +27,7 @@ namespace {
 
 constexpr int CarCount = 225;
 constexpr int WarmUpSteps = 150;  // 3 s: every car under way before anything is timed
+constexpr int Steps = 1000;       // 20 s of racing timed, the same stretch in every benchmark
 
 /// A race driver that adds the time its own steps take to a total kept by the field.
 class TimedRaceAIControl : public Torvan::RaceAIControl {
@@ -108,7 +109,7 @@ void CircuitRace225Step(benchmark::State& state) {
   for (auto _ : state) field.Step();
   state.counters["mean_speed_m_per_s"] = field.MeanSpeed();
 }
-BENCHMARK(CircuitRace225Step)->Unit(benchmark::kMillisecond);
+BENCHMARK(CircuitRace225Step)->Iterations(Steps)->Unit(benchmark::kMillisecond);
 
 // Whole frames of 20 ms (one step each): the step plus every car's sound, effects, lights and
 // the headless presentation.
@@ -116,7 +117,7 @@ void CircuitRace225Frame(benchmark::State& state) {
   CircuitField field;
   for (auto _ : state) field.Frame();
 }
-BENCHMARK(CircuitRace225Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(CircuitRace225Frame)->Iterations(Steps)->Unit(benchmark::kMillisecond);
 
 // The drivers' own time within the same whole steps.
 void CircuitRace225Drivers(benchmark::State& state) {
@@ -127,7 +128,7 @@ void CircuitRace225Drivers(benchmark::State& state) {
     state.SetIterationTime(field.TakeDriverSeconds());
   }
 }
-BENCHMARK(CircuitRace225Drivers)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CircuitRace225Drivers)->UseManualTime()->Iterations(Steps)->Unit(benchmark::kMillisecond);
 
 // The real time one fixed step may take at 50 Hz.
 void RealTime50HzStep(benchmark::State& state) {
@@ -136,11 +137,11 @@ void RealTime50HzStep(benchmark::State& state) {
 BENCHMARK(RealTime50HzStep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool Registered = [] {
-  ReportRatio("RealTime50HzStep/iterations:1/manual_time", "CircuitRace225Step",
+  ReportRatio("RealTime50HzStep/iterations:1/manual_time", "CircuitRace225Step/iterations:1000",
               "225 race cars on the circuit: 20 ms of real time / one whole fixed step (times faster than real time)");
-  ReportRatio("RealTime50HzStep/iterations:1/manual_time", "CircuitRace225Frame",
+  ReportRatio("RealTime50HzStep/iterations:1/manual_time", "CircuitRace225Frame/iterations:1000",
               "225 race cars on the circuit: 20 ms / one whole 20 ms frame with effects and sound (times faster)");
-  ReportRatio("CircuitRace225Drivers/manual_time", "CircuitRace225Step",
+  ReportRatio("CircuitRace225Drivers/iterations:1000/manual_time", "CircuitRace225Step/iterations:1000",
               "225 race cars on the circuit: share of the fixed step that is the race drivers");
   return true;
 }();
