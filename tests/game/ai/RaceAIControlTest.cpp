@@ -1,5 +1,6 @@
 // The race driver's speed choice, lane choice, end of route, and getting out of a wall.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,12 @@ TEST_P(RaceTurnSpeedTest, FallsToTheMinimumAtTheLookAngleAndRisesAgainBeyond) {
 INSTANTIATE_TEST_SUITE_P(Cases, RaceTurnSpeedTest,
                          testing::Values(TurnCase{0, 40, 40}, TurnCase{30, 40, 6}, TurnCase{-30, 40, 6},
                                          TurnCase{15, 40, 23}, TurnCase{60, 40, 40}, TurnCase{120, 40, 40},
-                                         TurnCase{0, 200, 80}, TurnCase{0, 2, 6}));
+                                         TurnCase{0, 200, 80}, TurnCase{0, 2, 6}),
+                         [](const testing::TestParamInfo<TurnCase>& entry) {
+                           const int angle = static_cast<int>(entry.param.Angle);
+                           return (angle < 0 ? "AngleMinus" : "Angle") + std::to_string(std::abs(angle)) + "Limit" +
+                                  std::to_string(static_cast<int>(entry.param.Limit));
+                         });
 
 TEST(RaceAheadSpeedTest, ATimidDriverMatchesTheCarAheadAndAnAggressiveOneIgnoresIt) {
   Torvan::RaceAIConfig timid;

@@ -49,7 +49,7 @@ TEST_P(CircuitLapTest, ARacerLapsAtASteadyPaceWithoutLeavingTheRoad) {
 INSTANTIATE_TEST_SUITE_P(Templates, CircuitLapTest, testing::Values("Racer1", "Racer2", "Racer3"),
                          [](const auto& entry) { return std::string(entry.param); });
 
-TEST_F(CircuitRaceTest, TheFieldRacesCleanlyAndTheSameStartGivesTheSameRace) {
+TEST_F(CircuitRaceTest, TheFieldRacesCleanlyWithPlacesChangingAndThePlayerLastOnScreen) {
   Open();
   ASSERT_EQ(_Racers.size(), 7u);
   const std::vector<std::string> grid = Order();
@@ -70,10 +70,16 @@ TEST_F(CircuitRaceTest, TheFieldRacesCleanlyAndTheSameStartGivesTheSameRace) {
   ASSERT_TRUE(lap && place);
   EXPECT_EQ(lap->GetComponent<Engine::Text>()->Text, "Lap 1/3");
   EXPECT_EQ(place->GetComponent<Engine::Text>()->Text, "Position 8/8") << "the idle player is last";
+  EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
+}
+
+TEST_F(CircuitRaceTest, TheSameStartGivesTheSameRace) {
+  Open();
+  RunSeconds(60);
   const std::uint64_t first = RuntimeRef().Physics().StateHash();
   _Racers.clear();
   Open();
-  Race(60);
+  RunSeconds(60);
   EXPECT_EQ(RuntimeRef().Physics().StateHash(), first);
 }
 
