@@ -32,6 +32,7 @@
 #include "level/WallTestLauncher.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
+#include "race/RaceProgress.h"
 #include "vehicles/AerodynamicForce.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CarLighting.h"
@@ -95,6 +96,7 @@ void RegisterGameTypes() {
   RegisterAITypes();
   registry.RegisterComponent<DriftAIControl>("DriftAIControl", StepPhases::Drivers);
   registry.RegisterComponent<PursuitAIControl>("PursuitAIControl", StepPhases::Drivers);
+  registry.RegisterComponent<RaceProgress>("RaceProgress");
 }
 
 }  // namespace Torvan

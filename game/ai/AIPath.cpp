@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <glm/geometric.hpp>
 
 #include "ai/AIConfigs.h"
@@ -26,6 +28,26 @@ void AIPath::Reflect(Engine::FieldVisitor& v) {
   v.Visit("MaxSpeedLimit", MaxSpeedLimit);
   v.Visit("AIConfigAsset", AIConfigAsset);
   v.Visit("Waypoints", Waypoints);
+}
+
+std::string AIPath::OnLoaded() {
+  std::vector<std::string> problems;
+  if (Waypoints.size() < 2) problems.push_back("fewer than two waypoints: drivers cannot follow it");
+  for (std::size_t i = 0; i < Waypoints.size(); ++i) {
+    WaypointData& waypoint = Waypoints[i];
+    if (!waypoint.Point) problems.push_back(fmt::format("waypoint {} has no Point and counts as the origin", i));
+    if (waypoint.OvertakeZoneLeft < 0 || waypoint.OvertakeZoneRight < 0) {
+      problems.push_back(fmt::format("waypoint {} side room raised to 0", i));
+      waypoint.OvertakeZoneLeft = std::max(waypoint.OvertakeZoneLeft, 0.0f);
+      waypoint.OvertakeZoneRight = std::max(waypoint.OvertakeZoneRight, 0.0f);
+    }
+  }
+  if (MaxSpeedLimit < 0) {
+    problems.push_back(fmt::format("MaxSpeedLimit {} raised to 0", MaxSpeedLimit));
+    MaxSpeedLimit = 0;
+  }
+  if (problems.empty()) return {};
+  return "AIPath: " + fmt::format("{}", fmt::join(problems, "; "));
 }
 
 void AIPath::OnCreate() {

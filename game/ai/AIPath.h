@@ -3,6 +3,7 @@
 // Catmull-Rom spline by distance travelled.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -82,6 +83,9 @@ class AIPath : public Engine::Component, public Engine::IGizmoSource {
   static AIPath* FirstPath() { return _FirstPath.Get(); }
 
   void Reflect(Engine::FieldVisitor& v) override;
+  /// Reports a path of fewer than two waypoints and waypoints without a node; negative side
+  /// room and a negative MaxSpeedLimit are raised to 0.
+  std::string OnLoaded() override;
   /// Joins AIPaths (becoming FirstPath when no live path is listed), builds the cache and
   /// clamps the waypoints' speed limits.
   void OnCreate() override;

@@ -5,6 +5,7 @@
 #include "ai/AIConfigs.h"
 #include "ai/AIPath.h"
 #include "ai/AITrigger.h"
+#include "ai/RaceAIControl.h"
 
 namespace Torvan {
 
@@ -16,6 +17,7 @@ void RegisterAITypes() {
   registry.RegisterAsset<GameBalance::PursuitAIConfigAsset>("PursuitAIConfigAsset");
   registry.RegisterComponent<AIPath>("AIPath");
   registry.RegisterComponent<AITrigger>("AITrigger");
+  registry.RegisterComponent<RaceAIControl>("RaceAIControl", StepPhases::Drivers);
 }
 
 }  // namespace Torvan

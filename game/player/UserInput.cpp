@@ -7,6 +7,8 @@
 #include "Engine/Input/Input.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
+#include "ai/PositioningAIControl.h"
 #include "Engine/UI/UiEventSystem.h"
 #include "common/ActionExtentions.h"
 #include "player/GameController.h"
@@ -77,8 +79,13 @@ bool UserInput::Initialize(VehicleController* car) {
   InitializePlayer::Initialize(car);
   if (!Car()) return IsInitialized();
   _CarLighting = Car()->GetComponent<CarLighting>();
-  // A car driven by a positioning AI driver keeps it once that driver exists; any other driver
-  // is replaced by the player.
+  // A car driven by a path-following computer driver keeps it; any other driver is replaced by
+  // the player.
+  for (const auto& component : Car()->GetSceneObject().Components()) {
+    if (dynamic_cast<ICarControl*>(component.get()) == nullptr) continue;
+    if (dynamic_cast<PositioningAIControl*>(component.get()) != nullptr) return IsInitialized();
+    break;
+  }
   Car()->SetCarControl(this);
   return IsInitialized();
 }

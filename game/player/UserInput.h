@@ -52,8 +52,9 @@ class UserInput : public InitializePlayer, public ICarControl {
   void OnUpdate() override;
   void OnDestroy() override;
 
-  /// The base binding; then, with a car, installs itself as the car's driver. Returns
-  /// IsInitialized.
+  /// The base binding; then, with a car, installs itself as the car's driver, unless the first
+  /// driver component on the car's object follows a path (the computer keeps driving it while
+  /// the player's input is still sampled). Returns IsInitialized.
   bool Initialize(VehicleController* car) override;
 
   // ---- ICarControl ----

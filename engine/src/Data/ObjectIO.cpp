@@ -53,6 +53,7 @@ struct ObjectReader::Impl {
   SceneObject* ReadOwnTree(const json& entry, Transform* parent, const std::string& path);
   SceneObject* ReadTemplateInstance(const json& entry, Transform* parent, const std::string& path);
   void ApplyCommon(SceneObject& object, const json& entry, const std::string& path);
+  /// The entry's "components" list, added to `object` in order.
   void ReadComponents(SceneObject& object, const json& entry, const std::string& path);
   void ApplyOverride(SceneObject& instance, const json& entry, const std::string& path);
   void ReadChildren(SceneObject& object, const json& entry, const std::string& path);
@@ -240,7 +241,7 @@ SceneObject* ObjectReader::Impl::ReadTemplateInstance(const json& entry, Transfo
       for (const json& o : *overrides) ApplyOverride(*object, o, path);
     }
   }
-  // Components an instance lists join the template's own, as its children do.
+  // Added after the template's own, so an instance can carry extra behaviour (a driver on a car).
   ReadComponents(*object, entry, path);
   ReadChildren(*object, entry, path);
   return object;

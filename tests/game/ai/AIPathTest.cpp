@@ -1,9 +1,13 @@
 // The route: cache, wrap-around, spline evaluation, clamped limits and the first path of a level.
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include "Engine/Render/Gizmos.h"
 #include "Engine/Scene/SceneObject.h"
 #include "AIFixture.h"
 #include "SceneFixture.h"
@@ -97,6 +101,35 @@ TEST_F(AIPathTest, APathWithOneWaypointEvaluatesToThatWaypoint) {
   AIPath& path = MakePath({{{3, 0, 4}}}, true);
   EXPECT_FLOAT_EQ(path.Length(), 0);
   ExpectNear(path.GetRoutePoint(12).Position, {3, 0, 4});
+}
+
+TEST_F(AIPathTest, TheOverlayDrawsTheRouteAndWhenPickedItsSideRoom) {
+  AIPath& path = MakePath({{{0, 0, 0}, 2, 3}, {{0, 0, 40}, 2, 3}, {{40, 0, 40}, 2, 3}}, true);
+  Engine::GizmoSink sink;
+  path.DrawGizmos(sink, false);
+  const std::size_t route = sink.Segments().size();
+  EXPECT_GE(route, static_cast<std::size_t>(path.Length() / 2));
+  float drawn = 0;
+  for (const Engine::GizmoSegment& segment : sink.Segments()) drawn += glm::length(segment.To - segment.From);
+  EXPECT_NEAR(drawn, path.Length(), path.Length() * 0.05f) << "one line along the whole lap";
+  sink.Clear();
+  path.DrawGizmos(sink, true);
+  EXPECT_EQ(sink.Segments().size(), 3 * route) << "and both edges of the side room";
+}
+
+TEST_F(AIPathTest, ABadPathInADataFileIsOneErrorLine) {
+  WriteContent("scenes", R"({"scenes": ["level"]})");
+  WriteContent("level", R"({"type": "Scene", "objects": [
+      {"name": "Path", "components": [{"type": "AIPath", "MaxSpeedLimit": -5,
+        "Waypoints": [{"Point": "/Path/A", "OvertakeZoneLeft": -2}]}],
+       "children": [{"name": "A"}]}]})");
+  Restart();
+  ASSERT_TRUE(RuntimeRef().LoadScene("level"));
+  ASSERT_EQ(_Log.Errors().size(), 1u);
+  const std::string& line = _Log.Errors()[0];
+  EXPECT_NE(line.find("fewer than two waypoints"), std::string::npos) << line;
+  EXPECT_NE(line.find("waypoint 0 side room raised to 0"), std::string::npos) << line;
+  EXPECT_NE(line.find("MaxSpeedLimit -5 raised to 0"), std::string::npos) << line;
 }
 
 }  // namespace

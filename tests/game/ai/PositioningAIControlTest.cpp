@@ -10,6 +10,7 @@
 #include "ai/AITrigger.h"
 #include "ai/BaseAIControl.h"
 #include "ai/PositioningAIControl.h"
+#include "player/UserInput.h"
 
 using Torvan::AIPath;
 using Torvan::GameBalance::BaseAIConfigAsset;
@@ -120,6 +121,22 @@ TEST_F(PositioningAIControlTest, ADriverWithoutACarLogsAndDisablesItself) {
   EXPECT_FALSE(driver->Enabled());
   ASSERT_EQ(_Log.Errors().size(), 1u);
   EXPECT_NE(_Log.Errors()[0].find("without CarController"), std::string::npos);
+}
+
+TEST_F(PositioningAIControlTest, APlayerBoundToAComputerDrivenCarLeavesItToTheComputer) {
+  Torvan::CarController& car = SpawnCar("hatchback");
+  SquareBesideTheCar(&AddConfig<BaseAIConfigAsset>("ai/test"));
+  ProgressProbe& probe = Probe(car);
+  probe.Destroy(Driver());  // the fixture's own driver would come first on the car
+  RunFrames(1);
+  auto* input = GetScene().CreateObject("Player").AddComponent<Torvan::UserInput>();
+  EXPECT_TRUE(input->Initialize(&car));
+  EXPECT_EQ(car.CarControl(), &probe);
+  Fresh();
+  Torvan::CarController& plain = SpawnCar("hatchback");
+  auto* other = GetScene().CreateObject("Player").AddComponent<Torvan::UserInput>();
+  other->Initialize(&plain);
+  EXPECT_EQ(plain.CarControl(), other) << "any other driver is replaced";
 }
 
 class BoostZoneTest : public TorvanTest::AIDriverTest {
