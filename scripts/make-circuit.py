@@ -262,8 +262,11 @@ def grid():
         x = -3 if col == 0 else 3
         z = -10 - row * 9 - (4 if col else 0)
         if template == "player":
-            out.append({"template": "templates/cars/sports", "name": "Player", "tag": "Player", "layer": CAR_LAYER,
-                        "position": [x, 0.2, z]})
+            # The car chosen in the menu, named "Player" whichever it is.
+            out.append({"name": "PlayerSpawn", "position": [x, 0.2, z], "components": [
+                {"type": "CarSpawner", "carPrefabs": ["templates/cars/sports", "templates/cars/hatchback",
+                                                      "templates/cars/pickup"],
+                 "spawnedName": "Player", "spawnedTag": "Player", "spawnedLayer": CAR_LAYER}]})
         else:
             out.append({"template": "templates/ai/race_" + template, "name": "Racer%d" % (slot + 1),
                         "position": [x, 0.2, z]})
@@ -280,7 +283,9 @@ def main():
         {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
         {"name": "GameController", "components": [{"type": "GameController", "TimeScaleText": "/Canvas/TimeScale"}]},
         {"name": "Menu", "components": [{"type": "Menu", "CanHideMainMenu": True, "MainParent": "/Canvas/Help",
-                                        "HelpTextGO": "/Canvas/HelpHint"}]},
+                                        "HelpTextGO": "/Canvas/HelpHint",
+                                        "ButtonScenes": [{"Btn": "/Canvas/Help/ToMenu",
+                                                          "Scene": {"SceneName": "menu"}}]}]},
         ground(samples),
     ]
     pieces_of_road = road(samples, room)
@@ -312,7 +317,7 @@ def canvas():
             {"type": "RectTransform", "AnchorMin": anchor, "AnchorMax": anchor, "Pivot": anchor,
              "AnchoredPosition": pos, "SizeDelta": size},
             {"type": "Text", "Text": text, "FontSize": font, "Alignment": align}]}
-    return {"name": "Canvas", "components": [{"type": "Canvas", "ReferenceResolution": [1280, 720]}], "children": [
+    panel = {"name": "Canvas", "components": [{"type": "Canvas", "ReferenceResolution": [1280, 720]}], "children": [
         label("TimeScale", [0.5, 1], [0, -16], [300, 30], "Time scale: 1", "MiddleCenter"),
         label("Lap", [0, 1], [16, -16], [240, 36], "Lap 1/3", "UpperLeft", 28),
         label("Position", [0, 1], [16, -56], [240, 36], "", "UpperLeft", 28),
@@ -321,6 +326,13 @@ def canvas():
               "W/S or arrows: throttle, brake, reverse\nA/D or arrows: steer\nSpace: hand brake   Shift: boost\n"
               "E/Q: gear up/down   R: reset the car\nC: view   L: lights\nF2: rebuild the car   F3: restart\n"
               "Keypad +/-: game speed", "LowerLeft")]}
+    # Behind escape with the keys: back to the main menu.
+    help_label = panel["children"][-1]
+    help_label["children"] = [{"template": "templates/ui/button", "name": "ToMenu", "override": [
+        {"type": "RectTransform", "AnchorMin": [0, 1], "AnchorMax": [0, 1], "Pivot": [0, 0],
+         "AnchoredPosition": [0, 10], "SizeDelta": [200, 42]},
+        {"type": "Text", "object": "Label", "Text": "Main menu"}]}]
+    return panel
 
 
 if __name__ == "__main__":

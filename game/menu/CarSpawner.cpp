@@ -12,6 +12,7 @@ void CarSpawner::Reflect(Engine::FieldVisitor& v) {
   v.Visit("spawnPoint", spawnPoint);
   v.Visit("spawnedName", spawnedName);
   v.Visit("spawnedTag", spawnedTag);
+  v.Visit("spawnedLayer", spawnedLayer);
 }
 
 void CarSpawner::OnCreate() { SpawnCar(); }
@@ -29,6 +30,7 @@ void CarSpawner::SpawnCar() {
   if (!car) return;
   if (!spawnedName.empty()) car->Name = spawnedName;
   if (!spawnedTag.empty()) car->Tag = spawnedTag;
+  if (spawnedLayer >= 0 && spawnedLayer <= 31) car->SetLayer(spawnedLayer);
   _Spawned = car;
 }
 

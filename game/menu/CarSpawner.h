@@ -1,6 +1,7 @@
 #pragma once
 // Puts the car chosen in the menu into the level, before the level's game controller starts.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class CarSpawner : public Engine::Component {
   /// car was chosen; empty: the template's own.
   std::string spawnedName;
   std::string spawnedTag;
+  /// Physics layer of the placed car's root, 0..31 (computer drivers' rays see the cars' layer);
+  /// -1: the template's own.
+  std::int32_t spawnedLayer = -1;
 
   void Reflect(Engine::FieldVisitor& v) override;
   void OnCreate() override;

@@ -69,19 +69,21 @@ TEST_F(CarSelectorTest, TheArrowsStepThroughTheCarsWrappingAtBothEndsWithOneCarO
   EXPECT_NE(info->FiguresText->Text.find("kg   front-wheel drive"), std::string::npos) << info->FiguresText->Text;
 }
 
-TEST_F(CarSelectorTest, EnterOnALevelLoadsItWithTheChosenCarAndTheMenuKeepsTheChoice) {
+TEST_F(CarSelectorTest, EnterOnTheRaceLoadsItWithTheChosenCarAtTheBackAndTheMenuKeepsTheChoice) {
   ASSERT_NE(_Selector, nullptr);
   Press("MenuRight");
   Press("MenuRight");  // the pickup
-  Press("MenuDown");   // the second level: the night drive
+  Press("MenuDown");
+  Press("MenuDown");  // the third level: the circuit race
   Press("Submit");
-  ASSERT_EQ(RuntimeRef().ActiveSceneName(), "nightdrive");
+  ASSERT_EQ(RuntimeRef().ActiveSceneName(), "circuit");
   RunFrames(2);
   const auto* game = GetScene().FindObjectOfType<Torvan::GameController>();
   ASSERT_NE(game, nullptr);
   ASSERT_NE(game->PlayerCar1(), nullptr);
   EXPECT_EQ(game->PlayerCar1()->GetSceneObject().Name, "Player");
   EXPECT_EQ(game->PlayerCar1()->VehicleName, "Pickup");
+  EXPECT_EQ(game->PlayerCar1()->GetSceneObject().Layer(), 8) << "on the cars' layer, which the race drivers see";
 
   ASSERT_TRUE(RuntimeRef().LoadScene("menu"));
   RunFrames(2);
