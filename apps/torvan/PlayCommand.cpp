@@ -14,6 +14,7 @@
 #include "Engine/Audio/AudioWorld.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Preferences.h"
+#include "Engine/Input/ActiveBindings.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputRecorder.h"
 #include "Engine/Input/InputTimeline.h"
@@ -125,7 +126,8 @@ void Frontend::Attach([[maybe_unused]] Engine::Runtime& runtime, [[maybe_unused]
                       [[maybe_unused]] bool replay, EngineBackends::PlayHooks& hooks) {
 #ifdef TORVAN_SDL_INPUT
   if (!replay) {
-    Devices.LoadBindings(content / "input" / "bindings.json");
+    Devices.UseBindings(&runtime.Bindings().Current());
+    Devices.AddControllerMappings(content / "input");
     runtime.GetInput().AddSource(Devices);
     DevicesFeed = true;
     hooks.OnEvent = [this](const SDL_Event& event) { Devices.HandleEvent(event); };
