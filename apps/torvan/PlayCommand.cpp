@@ -84,6 +84,10 @@ bool ValidOptions(const PlayOptions& options) {
 bool ChooseDriver(Engine::Runtime& runtime, const PlayOptions& options, const std::string& drivenName,
                   Engine::InputTimeline& timeline, DrivenCar& driven) {
   if (!options.Input.empty()) {
+    // A scene with nothing to drive (the menu) still takes the timeline's keys and pointer.
+    const bool nothingToDrive =
+        drivenName.empty() && !SceneHasPlayerInput() && !runtime.GetScene().Find(DefaultDrivenCar);
+    if (nothingToDrive) return DriveFromTimeline(runtime, timeline, options.Input, nullptr, "play");
     return driven.Bind("play") && DriveFromTimeline(runtime, timeline, options.Input, driven.Car(), "play");
   }
   if (SceneHasPlayerInput()) return drivenName.empty() || driven.Bind("play");

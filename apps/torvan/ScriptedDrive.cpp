@@ -101,16 +101,11 @@ bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline
                        runtime.ActiveSceneName());
     return false;
   }
-  if (!SceneHasPlayerInput() && !car) {
-    Engine::Log::Error("{}: scene \"{}\" has neither a game controller nor a car to drive", command,
-                       runtime.ActiveSceneName());
-    return false;
-  }
   // A recording holds the named inputs as they were played; deriving them again from its keys
   // through this machine's bindings could only make the replay differ.
   if (!timeline.Recorded) timeline.UseBindings(&runtime.Bindings().Current());
   runtime.GetInput().AddSource(timeline);
-  if (!SceneHasPlayerInput()) DriveFromNamedInputs(*car);
+  if (!SceneHasPlayerInput() && car) DriveFromNamedInputs(*car);
   return true;
 }
 

@@ -41,8 +41,9 @@ bool DrivenName(const Engine::InputTimeline& timeline, const std::string& given,
 /// Takes `timeline`, loaded from `file` by LoadTimeline, refuses it when it was recorded on
 /// another scene, then adds it as an input source. In a script its keys act through the
 /// runtime's bindings (a recording holds its named inputs already). When
-/// the scene has a game controller, its player input reads the named inputs; otherwise `car`
-/// (which must then be given) gets a TimelineDriver that reads them.
+/// the scene has a game controller, its player input reads the named inputs; otherwise `car`,
+/// when given, gets a TimelineDriver that reads them (without either, as in a menu, the
+/// timeline only presses keys, buttons and pointers).
 /// False with one error line (prefixed by `command`) and nothing changed on failure. The caller
 /// keeps `timeline` alive until it removes it from the runtime's input.
 bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,

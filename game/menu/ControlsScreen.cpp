@@ -82,6 +82,8 @@ void ControlsScreen::OnUpdate() {
   Navigate();
 }
 
+void ControlsScreen::OnDisable() { StopListening(); }
+
 void ControlsScreen::Navigate() {
   const Engine::Input& input = GetScene().GetRuntime().GetInput();
   if (input.GetKeyDown(Engine::Key::Escape)) {

@@ -54,6 +54,8 @@ class ControlsScreen : public Engine::Component {
   /// Builds the rows.
   void OnStart() override;
   void OnUpdate() override;
+  /// Stops a listen still waiting, so no later screen gets its catch.
+  void OnDisable() override;
 
   /// Shows Panel, pauses Navigation and picks the first row's keys; nothing when open already.
   void Open();
