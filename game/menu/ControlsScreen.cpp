@@ -1,5 +1,7 @@
 #include "menu/ControlsScreen.h"
 
+#include <fmt/format.h>
+
 #include "Engine/Input/ActiveBindings.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
@@ -126,8 +128,8 @@ void ControlsScreen::StartListening() {
   input.Listen(Engine::ListenFor::KeysAndControls);
   _Listening = true;
   const Row& row = _Rows[static_cast<std::size_t>(_Selected)];
-  SetStatus(_Column == Column::Keys ? "Press a key for " + Label(row) + "...   (Esc cancels)"
-                                    : "Press a pad button or push a stick for " + Label(row) + "...   (Esc cancels)");
+  SetStatus(fmt::format("Press {} for {}...   (Esc cancels)",
+                        _Column == Column::Keys ? "a key" : "a pad button or push a stick", Label(row)));
   Paint();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "Engine/Input/ActiveBindings.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
@@ -99,10 +101,11 @@ std::string ControlsScreen::AlsoBound(const Row& row, Engine::Key key) const {
     const Engine::InputBinding* binding = bindings.Find(other.Input);
     const std::vector<std::string>* keys = binding ? (other.Negative ? &binding->NegativeKeys : &binding->Keys) : nullptr;
     if (keys && std::find(keys->begin(), keys->end(), name) != keys->end()) {
-      others += (others.empty() ? "" : ", ") + Label(other);
+      if (!others.empty()) others += ", ";
+      others += Label(other);
     }
   }
-  return others.empty() ? std::string() : "   (also " + others + ")";
+  return others.empty() ? std::string() : fmt::format("   (also {})", others);
 }
 
 }  // namespace Torvan

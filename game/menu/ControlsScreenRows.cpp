@@ -45,7 +45,10 @@ std::string Words(std::string_view name) {
 std::string Joined(const std::vector<std::string>& names) {
   if (names.empty()) return "none";
   std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  for (const std::string& name : names) {
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
   return text;
 }
 

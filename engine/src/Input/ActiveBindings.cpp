@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Files.h"
@@ -62,7 +63,7 @@ void ActiveBindings::ReadUserFile() {
   std::string error;
   nlohmann::json document;
   if (!ReadDocumentFile(_UserFile, text, error)) {
-    error = "cannot be read (" + error + ")";
+    error = fmt::format("cannot be read ({})", error);
   } else if (ParseJson(text, document, error) && !document.is_object()) {
     error = "expected a JSON object at the top";
   }

@@ -54,7 +54,10 @@ std::string ControlName(const ControlRef& control) {
   const std::string_view name =
       control.IsAxis ? NameAt(AxisNames, control.Index) : NameAt(ButtonNames, control.Index);
   if (name.empty()) return {};
-  return (control.Negated ? "-" : "") + std::string(name);
+  std::string text;
+  if (control.Negated) text += '-';
+  text += name;
+  return text;
 }
 
 std::string_view KeyName(Key key) { return NameAt(KeyNames, static_cast<std::size_t>(key)); }
