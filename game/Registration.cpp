@@ -22,6 +22,7 @@
 #include "menu/CarDisplayInfo.h"
 #include "menu/CarSelector.h"
 #include "menu/CarSpawner.h"
+#include "menu/ControlsScreen.h"
 #include "menu/LevelManager.h"
 #include "menu/MenuNavigation.h"
 #include "menu/OrbitCamera.h"
@@ -84,6 +85,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<LevelManager>("LevelManager");
   registry.RegisterComponent<CarDisplayInfo>("CarDisplayInfo");
   registry.RegisterComponent<MenuNavigation>("MenuNavigation");
+  registry.RegisterComponent<ControlsScreen>("ControlsScreen");
   registry.RegisterComponent<OrbitCamera>("OrbitCamera");
   registry.RegisterComponent<MoveRB>("MoveRB");
   registry.RegisterComponent<RagdolYaratCs>("RagdolYaratCs");

@@ -14,6 +14,7 @@
 #include "Engine/Audio/AudioWorld.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Preferences.h"
+#include "Engine/Input/ActiveBindings.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Input/InputRecorder.h"
 #include "Engine/Input/InputTimeline.h"
@@ -83,6 +84,10 @@ bool ValidOptions(const PlayOptions& options) {
 bool ChooseDriver(Engine::Runtime& runtime, const PlayOptions& options, const std::string& drivenName,
                   Engine::InputTimeline& timeline, DrivenCar& driven) {
   if (!options.Input.empty()) {
+    // A scene with nothing to drive (the menu) still takes the timeline's keys and pointer.
+    const bool nothingToDrive =
+        drivenName.empty() && !SceneHasPlayerInput() && !runtime.GetScene().Find(DefaultDrivenCar);
+    if (nothingToDrive) return DriveFromTimeline(runtime, timeline, options.Input, nullptr, "play");
     return driven.Bind("play") && DriveFromTimeline(runtime, timeline, options.Input, driven.Car(), "play");
   }
   if (SceneHasPlayerInput()) return drivenName.empty() || driven.Bind("play");
@@ -125,7 +130,8 @@ void Frontend::Attach([[maybe_unused]] Engine::Runtime& runtime, [[maybe_unused]
                       [[maybe_unused]] bool replay, EngineBackends::PlayHooks& hooks) {
 #ifdef TORVAN_SDL_INPUT
   if (!replay) {
-    Devices.LoadBindings(content / "input" / "bindings.json");
+    Devices.UseBindings(&runtime.Bindings().Current());
+    Devices.AddControllerMappings(content / "input");
     runtime.GetInput().AddSource(Devices);
     DevicesFeed = true;
     hooks.OnEvent = [this](const SDL_Event& event) { Devices.HandleEvent(event); };

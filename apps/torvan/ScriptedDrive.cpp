@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Input/Input.h"
-#include "Engine/Input/InputBindings.h"
+#include "Engine/Input/ActiveBindings.h"
 #include "Engine/Scene/SceneObject.h"
 #include "ContentHash.h"
 #include "TimelineDriver.h"
@@ -90,19 +90,6 @@ bool DrivenName(const Engine::InputTimeline& timeline, const std::string& given,
   return false;
 }
 
-const Engine::InputBindings* ContentBindings(Engine::AssetStore& assets) {
-  constexpr std::string_view name = "input/bindings";
-  if (auto* loaded = dynamic_cast<Engine::InputBindings*>(assets.Find(name))) return loaded;
-  std::filesystem::path file;
-  std::string error;
-  std::error_code ec;
-  if (assets.ResolvePath(name, file, error) && std::filesystem::is_regular_file(file, ec)) {
-    return assets.Load<Engine::InputBindings>(name);
-  }
-  // Content without a bindings file plays with the built-in keys, as the window does.
-  return static_cast<Engine::InputBindings*>(assets.Add(std::string(name), std::make_unique<Engine::InputBindings>()));
-}
-
 bool SceneHasPlayerInput() { return Torvan::GameController::Instance() != nullptr; }
 
 bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,
@@ -114,14 +101,11 @@ bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline
                        runtime.ActiveSceneName());
     return false;
   }
-  if (!SceneHasPlayerInput() && !car) {
-    Engine::Log::Error("{}: scene \"{}\" has neither a game controller nor a car to drive", command,
-                       runtime.ActiveSceneName());
-    return false;
-  }
-  timeline.UseBindings(ContentBindings(runtime.Assets()));
+  // A recording holds the named inputs as they were played; deriving them again from its keys
+  // through this machine's bindings could only make the replay differ.
+  if (!timeline.Recorded) timeline.UseBindings(&runtime.Bindings().Current());
   runtime.GetInput().AddSource(timeline);
-  if (!SceneHasPlayerInput()) DriveFromNamedInputs(*car);
+  if (!SceneHasPlayerInput() && car) DriveFromNamedInputs(*car);
   return true;
 }
 

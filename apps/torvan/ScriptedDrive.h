@@ -8,10 +8,6 @@
 #include "Engine/Input/InputTimeline.h"
 #include "Engine/Runtime.h"
 
-namespace Engine {
-class InputBindings;
-}
-
 namespace Torvan {
 class CarController;
 }
@@ -42,14 +38,12 @@ bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& 
 bool DrivenName(const Engine::InputTimeline& timeline, const std::string& given, std::string& name,
                 std::string_view command);
 
-/// The content's key bindings ("input/bindings"), or the built-in ones when the content has no
-/// such file; owned by `assets`. nullptr only when the file is broken beyond reading (one error line).
-const Engine::InputBindings* ContentBindings(Engine::AssetStore& assets);
-
 /// Takes `timeline`, loaded from `file` by LoadTimeline, refuses it when it was recorded on
-/// another scene, then adds it as an input source whose keys act through ContentBindings. When
-/// the scene has a game controller, its player input reads the named inputs; otherwise `car`
-/// (which must then be given) gets a TimelineDriver that reads them.
+/// another scene, then adds it as an input source. In a script its keys act through the
+/// runtime's bindings (a recording holds its named inputs already). When
+/// the scene has a game controller, its player input reads the named inputs; otherwise `car`,
+/// when given, gets a TimelineDriver that reads them (without either, as in a menu, the
+/// timeline only presses keys, buttons and pointers).
 /// False with one error line (prefixed by `command`) and nothing changed on failure. The caller
 /// keeps `timeline` alive until it removes it from the runtime's input.
 bool DriveFromTimeline(Engine::Runtime& runtime, Engine::InputTimeline& timeline, const std::filesystem::path& file,

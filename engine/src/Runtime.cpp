@@ -7,6 +7,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Preferences.h"
 #include "Engine/Data/ObjectIO.h"
+#include "Engine/Input/ActiveBindings.h"
 #include "Engine/Input/Input.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/RenderWorld.h"
@@ -60,6 +61,25 @@ Preferences& Runtime::GetPreferences() {
         _Settings.PreferencesFile.empty() ? Preferences::DefaultFile() : _Settings.PreferencesFile);
   }
   return *_Preferences;
+}
+
+ActiveBindings& Runtime::Bindings() {
+  if (_Bindings) return *_Bindings;
+  _Bindings = std::make_unique<ActiveBindings>();
+  constexpr std::string_view shippedName = "input/bindings";
+  std::filesystem::path file;
+  std::string error;
+  std::error_code ec;
+  const InputBindings* shipped = nullptr;
+  if (_Assets->ResolvePath(shippedName, file, error) && std::filesystem::is_regular_file(file, ec)) {
+    shipped = _Assets->Load<InputBindings>(shippedName);
+  }
+  const std::filesystem::path preferences =
+      _Settings.PreferencesFile.empty() ? Preferences::DefaultFile() : _Settings.PreferencesFile;
+  const InputBindings builtIn;
+  _Bindings->Load(shipped ? *shipped : builtIn,
+                  _Settings.BindingsFile.empty() ? ActiveBindings::FileBeside(preferences) : _Settings.BindingsFile);
+  return *_Bindings;
 }
 
 void Runtime::SetTimeScale(float scale) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,26 @@ TEST_F(RunCommandTest, TimelineKeysActAsInTheWindowAndTheTelemetryFollowsTheCar)
     EXPECT_GT(drive.TopSpeed, 3.0f) << c.Scene << " " << c.Events;
     EXPECT_NE(drive.Events.find(c.Expected), std::string::npos) << c.Events << " gave " << drive.Events;
   }
+}
+
+// The player's own bindings, from the config folder, are the ones a script's keys go through.
+TEST_F(RunCommandTest, TimelineKeysActThroughThePlayersOwnBindings) {
+  const char* before = std::getenv("TORVAN_CONFIG_DIR");
+  const std::string saved = before ? before : "";
+  fs::create_directories(_Dir / "config");
+  Write("config/bindings.json", R"({"type": "InputBindings", "Inputs": [{"Name": "ResetCar", "Keys": ["K"]}]})");
+  ::setenv("TORVAN_CONFIG_DIR", (_Dir / "config").c_str(), 1);
+  const Drive byK = DriveScene("testtrack", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.K": 1}}])");
+  const Drive byR = DriveScene("testtrack", R"([{"t": 0, "set": {"Vertical": 1}}, {"t": 1, "set": {"Key.R": 1}}])");
+  if (before) {
+    ::setenv("TORVAN_CONFIG_DIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TORVAN_CONFIG_DIR");
+  }
+  ASSERT_EQ(byK.ExitCode, 0) << byK.Printed;
+  EXPECT_NE(byK.Events.find("reset"), std::string::npos) << byK.Events;
+  EXPECT_EQ(byR.Events.find("reset"), std::string::npos) << "R is no longer the reset key: " << byR.Events;
+  EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors()[0];
 }
 
 TEST_F(RunCommandTest, TelemetryKeepsItsColumnsFirstAndAddsBodyWheelAndEventColumns) {

@@ -17,6 +17,7 @@
 
 namespace Engine {
 
+class ActiveBindings;
 class AudioWorld;
 class Input;
 class PhysicsWorld;
@@ -44,6 +45,7 @@ struct RuntimeSettings {
   float FixedDeltaTime = 0.02f;           ///< s
   int MaxFixedStepsPerFrame = 8;          ///< keeps a slow frame from snowballing
   std::filesystem::path PreferencesFile;  ///< empty: the user's config folder
+  std::filesystem::path BindingsFile;     ///< the player's own bindings; empty: "bindings.json" beside the preferences
   bool Mobile = false;                    ///< report a mobile platform (touch controls, mobile templates)
   /// Graphics quality levels, lowest first; an empty list is read as the one level "Default".
   std::vector<std::string> QualityLevelNames{"Low", "Medium", "High"};
@@ -74,6 +76,10 @@ class Runtime {
   RenderWorld& Render() { return *_Render; }
   AudioWorld& Audio() { return *_Audio; }
   Engine::Input& GetInput() { return *_Input; }
+  /// The bindings the game plays with: the content's "input/bindings" (the built-in bindings
+  /// when the content has none) with the player's bindings file laid over them, read on first
+  /// use. Device sources and timelines apply its Current(), so a change counts from the next frame.
+  ActiveBindings& Bindings();
   UiEventSystem& Ui() { return *_Ui; }
   const RuntimeSettings& Settings() const { return _Settings; }
 
@@ -125,6 +131,7 @@ class Runtime {
   std::unique_ptr<UiEventSystem> _Ui;
   std::unique_ptr<Scene> _Scene;
   std::unique_ptr<Preferences> _Preferences;
+  std::unique_ptr<ActiveBindings> _Bindings;
   SceneList _SceneList;
   std::vector<System*> _Systems;
   std::string _ActiveScene;

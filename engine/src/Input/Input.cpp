@@ -151,10 +151,12 @@ void Input::BeginFrame(const Time& time) {
   for (Button& key : _Keys) key.WasDown = key.Down;
   for (Button& button : _Mouse) button.WasDown = button.Down;
   _Scroll = glm::vec2(0);
+  if (_Listening) _PreviousControllers = _Controllers;
   StartTouchFrame();
   for (InputSource* source : _Sources) source->Poll(*this, time);
   ApplyMouseAsTouch();
   BuildTouches();
+  if (_Listening) CatchListened();
   for (InputSource* source : _Sources) source->AfterPoll(*this, time);
 }
 

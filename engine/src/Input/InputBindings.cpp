@@ -105,7 +105,8 @@ bool InputBindings::LoadFile(const std::filesystem::path& file) {
   return Parse(text, file.generic_string());
 }
 
-bool InputBindings::Parse(const std::string& text, const std::string& source) {
+bool InputBindings::Parse(const std::string& text, const std::string& source, std::string_view fallback) {
+  _Fallback = fallback;
   Keyboard = {};
   Controllers.clear();
   Inputs.clear();
@@ -117,7 +118,7 @@ bool InputBindings::Parse(const std::string& text, const std::string& source) {
   if (error.empty() && type != document.end() && *type != "InputBindings") error = "\"type\" must be \"InputBindings\"";
   if (!error.empty()) {
     Resolve(source);
-    Log::Error("{}: {}; every input keeps its default bindings", source, error);
+    Log::Error("{}: {}; every input keeps its {} bindings", source, error, _Fallback);
     return false;
   }
   Data::JsonReadVisitor visitor(
@@ -158,7 +159,7 @@ void InputBindings::ResolveTuning(std::string_view source) {
   }
 }
 
-bool InputBindings::ResolveEntry(const InputBinding& entry, Resolved& out, std::string& problem) const {
+bool InputBindings::ResolveEntry(const InputBinding& entry, Resolved& out, std::string& problem) {
   out = Resolved{};
   out.Name = entry.Name;
   out.IsAxis = IsAxis(entry.Name);
@@ -212,13 +213,42 @@ void InputBindings::Resolve(std::string_view source) {
       if (reported) continue;  // its read error was the one line; defaults stay
       Resolved resolved;
       if (ResolveEntry(entry, resolved, problem)) {
+        resolved.FromFile = true;
         _Resolved[slot] = std::move(resolved);
       } else {
-        Log::Error("{}: Inputs[{}] \"{}\": {}; it keeps its default bindings", source, i, entry.Name, problem);
+        Log::Error("{}: Inputs[{}] \"{}\": {}; it keeps its {} bindings", source, i, entry.Name, problem, _Fallback);
       }
     }
   }
   _SkipEntries.clear();
+}
+
+bool InputBindings::Check(const InputBinding& entry, std::string& problem) {
+  const std::vector<std::string>& names = InputNames();
+  if (std::find(names.begin(), names.end(), entry.Name) == names.end()) {
+    problem = fmt::format("unknown input \"{}\"", entry.Name);
+    return false;
+  }
+  Resolved ignored;
+  return ResolveEntry(entry, ignored, problem);
+}
+
+std::vector<InputBinding> InputBindings::InForce() const {
+  std::vector<InputBinding> bindings;
+  bindings.reserve(_Resolved.size());
+  for (const Resolved& resolved : _Resolved) {
+    InputBinding& binding = bindings.emplace_back();
+    binding.Name = resolved.Name;
+    for (Key key : resolved.Keys) binding.Keys.emplace_back(KeyName(key));
+    for (Key key : resolved.NegativeKeys) binding.NegativeKeys.emplace_back(KeyName(key));
+    for (const ControlRef& control : resolved.Controls) binding.Controls.push_back(ControlName(control));
+  }
+  return bindings;
+}
+
+bool InputBindings::FromFile(std::string_view name) const {
+  return std::any_of(_Resolved.begin(), _Resolved.end(),
+                     [&](const Resolved& r) { return r.FromFile && r.Name == name; });
 }
 
 }  // namespace Engine

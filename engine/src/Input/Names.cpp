@@ -1,6 +1,7 @@
 // Data-file names of keys and controller controls.
 
 #include <array>
+#include <string>
 
 #include "Engine/Input/Controller.h"
 #include "Engine/Input/Keys.h"
@@ -48,6 +49,16 @@ int IndexOf(const std::array<std::string_view, N>& names, std::string_view name)
 }
 
 }  // namespace
+
+std::string ControlName(const ControlRef& control) {
+  const std::string_view name =
+      control.IsAxis ? NameAt(AxisNames, control.Index) : NameAt(ButtonNames, control.Index);
+  if (name.empty()) return {};
+  std::string text;
+  if (control.Negated) text += '-';
+  text += name;
+  return text;
+}
 
 std::string_view KeyName(Key key) { return NameAt(KeyNames, static_cast<std::size_t>(key)); }
 

@@ -20,9 +20,8 @@ SdlInput::~SdlInput() { _Devices->Controllers.Stop(); }
 
 std::size_t SdlInput::ControllerCount() const { return _Devices->Controllers.Count(); }
 
-bool SdlInput::LoadBindings(const std::filesystem::path& file) {
-  const bool loaded = _Bindings.LoadFile(file);
-  const std::filesystem::path database = file.parent_path() / "gamecontrollerdb.txt";
+void SdlInput::AddControllerMappings(const std::filesystem::path& folder) {
+  const std::filesystem::path database = folder / "gamecontrollerdb.txt";
   std::error_code ec;
   if (std::filesystem::is_regular_file(database, ec)) {
     const int added = SDL_GameControllerAddMappingsFromFile(database.string().c_str());
@@ -32,7 +31,6 @@ bool SdlInput::LoadBindings(const std::filesystem::path& file) {
       Engine::Log::Info("input: {} controller mappings from {}", added, database.generic_string());
     }
   }
-  return loaded;
 }
 
 void SdlInput::HandleEvent(const SDL_Event& event) {
@@ -147,7 +145,7 @@ void SdlInput::Poll(Engine::Input& input, const Engine::Time& /*time*/) {
     Engine::Log::Info("input: no game controller connected; keyboard, mouse and touch only");
   }
   _Polled = true;
-  _Bindings.Apply(input);
+  if (_Bindings) _Bindings->Apply(input);
 }
 
 }  // namespace EngineBackends

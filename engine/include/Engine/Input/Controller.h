@@ -47,5 +47,7 @@ std::string_view ControllerAxisName(ControllerAxis axis);      ///< "" when out 
 std::string_view ControllerButtonName(ControllerButton button);  ///< "" when out of range
 /// Parses a control name as above; false and `control` untouched for anything else.
 bool ParseControl(std::string_view name, ControlRef& control);
+/// The name ParseControl reads back as `control` ("-LeftTrigger", "A"); "" when out of range.
+std::string ControlName(const ControlRef& control);
 
 }  // namespace Engine

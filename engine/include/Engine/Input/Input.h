@@ -46,6 +46,22 @@ struct Touch {
   TouchPhase Phase = TouchPhase::Canceled;
 };
 
+/// What to listen for when a screen asks the player to press the new binding of an input.
+enum class ListenFor : std::uint8_t { Keys, Controls, KeysAndControls };
+
+/// What a listen caught.
+struct CapturedInput {
+  enum class Kind : std::uint8_t {
+    None,      ///< nothing yet, or no listen
+    Key,       ///< KeyValue went down
+    Control,   ///< Control went down on some controller
+    Canceled,  ///< Escape went down first
+  };
+  Kind What = Kind::None;
+  Engine::Key KeyValue = Engine::Key::None;
+  ControlRef Control;  ///< a stick axis caught pushed towards -1 is Negated; triggers never are
+};
+
 class Input final : public System {
  public:
   // ---- named inputs ----
@@ -107,6 +123,20 @@ class Input final : public System {
   /// clamped to their ranges.
   void SetControllers(std::vector<ControllerState> controllers);
 
+  // ---- listening for a new binding ----
+  /// From the next frame's poll on, catches the first key (Keys) or controller control
+  /// (Controls) that goes down, then stops listening; Escape going down cancels instead and is
+  /// never caught. A key or control already held when listening starts counts only once it is
+  /// released and pressed again. A controller button goes down when pressed; a stick or trigger
+  /// when it passes half travel. Several going down in one frame: keys before controls, each
+  /// in enum order, the first controller first. Listening again starts afresh.
+  void Listen(ListenFor what);
+  /// Stops listening without catching anything; what was caught before stays until taken.
+  void StopListening() { _Listening = false; }
+  bool IsListening() const { return _Listening; }
+  /// What the last listen caught (Kind None while it still listens or after it was taken), and forgets it.
+  CapturedInput TakeCaptured();
+
   /// Every named axis and button set so far with its value (buttons as 1 or 0; an axis wins over
   /// a button of the same name), in name order: what a recorder writes.
   std::vector<std::pair<std::string, float>> NamedValues() const;
@@ -131,6 +161,8 @@ class Input final : public System {
     bool Canceled = false;
   };
   void StartTouchFrame();
+  void CatchListened();
+  bool CatchControl(const ControllerState& pad);
   void ApplyMouseAsTouch();
   void BuildTouches();
 
@@ -145,6 +177,10 @@ class Input final : public System {
   Touch _NoTouch;
   bool _MouseAsTouch = false;
   std::vector<ControllerState> _Controllers;
+  std::vector<ControllerState> _PreviousControllers;  // last frame's, kept only while listening
+  ListenFor _ListenFor = ListenFor::Keys;
+  bool _Listening = false;
+  CapturedInput _Captured;
   std::vector<InputSource*> _Sources;
 };
 

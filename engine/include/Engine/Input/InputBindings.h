@@ -96,8 +96,9 @@ class InputBindings final : public Asset {
   /// line and false, with every input on its defaults. Problems inside a readable file are
   /// one error line each (see the file comment) and still return true.
   bool LoadFile(const std::filesystem::path& file);
-  /// As LoadFile, from text; `source` names the file in error lines.
-  bool Parse(const std::string& text, const std::string& source);
+  /// As LoadFile, from text; `source` names the file in error lines. `fallback` says in those
+  /// lines whose bindings a refused entry or file leaves in force ("default", "shipped").
+  bool Parse(const std::string& text, const std::string& source, std::string_view fallback = "default");
   /// Checks the authored fields and rebuilds the resolved bindings; problems are logged with
   /// `source` as the file name. Called by the asset store once the fields are read.
   void Resolve(std::string_view source);
@@ -117,6 +118,15 @@ class InputBindings final : public Asset {
   /// The tuning `controller` gets (first matching entry, else the built-in defaults).
   const ControllerTuning& TuningFor(const ControllerState& controller) const;
 
+  /// The binding each named input has now, in InputNames order, spelled as a file spells it:
+  /// the accepted entry of Inputs, else the input's default.
+  std::vector<InputBinding> InForce() const;
+  /// True when an accepted entry of Inputs binds the named input (false for unknown names).
+  bool FromFile(std::string_view name) const;
+  /// Checks one entry as Resolve does: a defined input, known keys and controls, negative keys
+  /// only on an axis. False with `problem` set to a short reason.
+  static bool Check(const InputBinding& entry, std::string& problem);
+
  private:
   struct Resolved {
     std::string Name;
@@ -124,14 +134,16 @@ class InputBindings final : public Asset {
     std::vector<Key> Keys;
     std::vector<Key> NegativeKeys;
     std::vector<ControlRef> Controls;
+    bool FromFile = false;
   };
-  bool ResolveEntry(const InputBinding& entry, Resolved& out, std::string& problem) const;
+  static bool ResolveEntry(const InputBinding& entry, Resolved& out, std::string& problem);
   void ResolveTuning(std::string_view source);
   float KeyboardAxis(const Input& input, const Resolved& binding) const;
   float ControllerValue(const ControllerState& pad, const Resolved& binding) const;
 
   std::vector<Resolved> _Resolved;  // one per named input, InputNames order
   std::vector<int> _SkipEntries;    // entries of Inputs already reported while reading
+  std::string _Fallback = "default";  // whose bindings stay when an entry is refused, for error lines
 };
 
 }  // namespace Engine

@@ -26,11 +26,13 @@ class SdlInput final : public Engine::InputSource {
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
 
-  /// Reads the bindings (see Engine::InputBindings): false with one error line when the file
-  /// cannot be read or parsed, and every input keeps its defaults. A "gamecontrollerdb.txt"
-  /// beside it, when there is one, adds its mappings to SDL's own controller database.
-  bool LoadBindings(const std::filesystem::path& file);
-  const Engine::InputBindings& Bindings() const { return _Bindings; }
+  /// The bindings that turn the devices into the named inputs at every poll (the runtime's
+  /// Engine::ActiveBindings::Current(), so rebinding counts from the next frame). nullptr: raw
+  /// devices only. The caller keeps `bindings` alive while this is polled with them.
+  void UseBindings(const Engine::InputBindings* bindings) { _Bindings = bindings; }
+  /// Adds the mappings of "gamecontrollerdb.txt" in `folder`, when there is one, to SDL's own
+  /// controller database; one error line when SDL cannot read it.
+  void AddControllerMappings(const std::filesystem::path& folder);
 
   /// Takes every SDL event once, in order; events it has no use for are ignored.
   void HandleEvent(const SDL_Event& event);
@@ -50,7 +52,7 @@ class SdlInput final : public Engine::InputSource {
 
   struct Devices;  // controllers and fingers, kept out of this header
 
-  Engine::InputBindings _Bindings;
+  const Engine::InputBindings* _Bindings = nullptr;
   std::unique_ptr<Devices> _Devices;
   Engine::ButtonLatch _Keys{Engine::KeyCount};
   Engine::ButtonLatch _Mouse{Engine::MouseButtonCount};
