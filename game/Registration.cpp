@@ -23,6 +23,9 @@
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
+#include "vehicles/BikeController.h"
+#include "vehicles/BikeRider.h"
+#include "vehicles/BikeWheel.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CarLighting.h"
 #include "vehicles/CarSFX.h"
@@ -58,6 +61,9 @@ void RegisterGameTypes() {
   registry.RegisterComponent<AerodynamicForce>("AerodynamicForce");
   registry.RegisterComponent<Wheel>("Wheel", StepPhases::Wheels);
   registry.RegisterComponent<CarController>("CarController", StepPhases::CarControl);
+  registry.RegisterComponent<BikeWheel>("BikeWheel", StepPhases::Wheels);
+  registry.RegisterComponent<BikeController>("BikeController", StepPhases::TrailersAndBikes);
+  registry.RegisterComponent<BikeRider>("BikeRider");
   registry.RegisterComponent<CarLighting>("CarLighting");
   registry.RegisterComponent<GroundDetection>("GroundDetection");
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");
