@@ -2,101 +2,32 @@
 // Bullet's raycast vehicle and the box-chassis baseline, and the share of the step that is the
 // car logic itself.
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
 #include "BenchChassis.h"
 #include "CarBaseline.h"
 #include "BenchMain.h"
-#include "Engine/Data/Asset.h"
-#include "Engine/Input/Input.h"
-#include "Engine/Input/InputTimeline.h"
-#include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
-#include "Engine/Physics/Rigidbody.h"
-#include "Engine/Scene/SceneObject.h"
-#include "Registration.h"
-#include "TimelineDriver.h"
-#include "vehicles/CarController.h"
-#include "vehicles/GroundDetection.h"
+#include "VehicleFleet.h"
 
 namespace TorvanBench {
 namespace {
 
-// DriveCycle as a timeline: every phase of the car's step runs and the fleet never leaves the
-// ground.
-std::string Timeline() {
-  std::string events;
-  for (int cycle = 0; cycle < 2000; ++cycle) {
-    const int t = cycle * 5;
-    events += fmt::format(R"({}{{"t": {}, "set": {{"Vertical": 1, "Horizontal": 0.3}}}},)"
-                          R"({{"t": {}, "set": {{"Horizontal": -0.3}}}}, {{"t": {}, "set": {{"Horizontal": 0.3}}}},)"
-                          R"({{"t": {}, "set": {{"Vertical": -1, "Horizontal": 0}}}})",
-                          cycle ? "," : "", t, t + 1, t + 2, t + 3);
-  }
-  return "{\"events\": [" + events + "]}";
-}
-
-class CarFleet {
- public:
-  explicit CarFleet(int count) {
-    Torvan::RegisterGameTypes();
-    Engine::RuntimeSettings settings;
-    settings.ContentRoot = TORVAN_CONTENT_DIR;
-    _Runtime = std::make_unique<Engine::Runtime>(settings);
-    Engine::Scene& scene = _Runtime->GetScene();
-    scene.CreateObject("Ground detection").AddComponent<Torvan::GroundDetection>();
-    for (const glm::vec3& centre : GroundTiles()) {
-      Engine::SceneObject& tile = scene.CreateObject("Ground");
-      tile.GetTransform().SetPosition(centre);
-      tile.AddComponent<Engine::BoxCollider>()->Size = {GroundTileSize, 1, GroundTileSize};
-    }
-    auto* sports = _Runtime->Assets().Load<Engine::Template>("templates/cars/sports");
-    std::string error;
-    _Timeline.Parse(Timeline(), "bench timeline", error);
-    _Runtime->GetInput().AddSource(_Timeline);
-    for (int i = 0; i < count; ++i) {
-      Engine::SceneObject* car = scene.Instantiate(*sports->Root(), CarStart(i, count), glm::quat(1, 0, 0, 0));
-      auto* controller = car->GetComponent<Torvan::CarController>();
-      controller->SetCarControl(car->AddComponent<TorvanApp::TimelineDriver>());
-      _Cars.push_back(controller);
-    }
-    for (int i = 0; i < 50; ++i) _Runtime->FixedStep();  // settled on their wheels
-  }
-  ~CarFleet() { _Runtime->GetInput().RemoveSource(_Timeline); }
-
-  // Kept out of line so a profile can collect just the steps.
-  [[gnu::noinline]] void Step() {
-    // Input is read at frame starts; a bare fixed step needs the clock the timeline follows.
-    Engine::Time clock = _Runtime->GetTime();
-    clock.GameTime = static_cast<float>(++_Steps) * 0.02f;
-    _Runtime->GetInput().BeginFrame(clock);
-    _Runtime->FixedStep();
-  }
-  void StepCarLogicOnly() { _Runtime->GetScene().DispatchPhysicsStep(); }
-
- private:
-  std::unique_ptr<Engine::Runtime> _Runtime;
-  Engine::InputTimeline _Timeline;
-  std::vector<Torvan::CarController*> _Cars;
-  int _Steps = 0;
-};
+constexpr const char* SportsCar = "templates/cars/sports";
 
 int Count(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 void CarsWholeStep(benchmark::State& state) {
-  CarFleet fleet(Count(state));
+  VehicleFleet fleet(Count(state), SportsCar);
   for (auto _ : state) fleet.Step();
 }
 BENCHMARK(CarsWholeStep)->Arg(100)->Arg(225);
 
 void CarsLogicOnly(benchmark::State& state) {
-  CarFleet fleet(Count(state));
-  for (auto _ : state) fleet.StepCarLogicOnly();
+  VehicleFleet fleet(Count(state), SportsCar);
+  for (auto _ : state) fleet.StepLogicOnly();
 }
 BENCHMARK(CarsLogicOnly)->Arg(100)->Arg(225);
 
