@@ -111,8 +111,9 @@ glm::quat CameraController::RigRotationGoal() const {
 
 glm::quat CameraController::BikeLean() const {
   const auto* bike = dynamic_cast<const BikeController*>(Car());
-  // A crashed bike's last lean means nothing: the view levels out while it falls.
-  if (!bike || bike->InCrash()) return glm::quat(1, 0, 0, 0);
+  // A crashed bike's last lean means nothing, and in the air (a flip) the lean swings through
+  // anything: the view levels out instead.
+  if (!bike || bike->InCrash() || !bike->VehicleIsGrounded()) return glm::quat(1, 0, 0, 0);
   return Engine::AngleAxis(MathExtentions::Clamp(BikeLeanShare) * bike->LeanAngle(), Engine::Forward);
 }
 
