@@ -1,7 +1,5 @@
 // Bikes: a fleet of 100 sports bikes against 100 sports cars on the same ground with the same
-// timeline, and the share of the bikes' step that is their own logic. The brake is held at 60 %:
-// at full brake straight out of a weave a bike spins and throws its rider, and a fleet of ragdolls
-// is not what this measures.
+// timeline, and the share of the bikes' step that is their own logic.
 
 #include <benchmark/benchmark.h>
 
@@ -12,23 +10,22 @@ namespace TorvanBench {
 namespace {
 
 constexpr int FleetSize = 100;
-constexpr float Brake = 0.6f;
 
 void BikesWholeStep(benchmark::State& state) {
-  VehicleFleet fleet(FleetSize, "templates/bikes/sports", Brake);
+  VehicleFleet fleet(FleetSize, "templates/bikes/sports");
   for (auto _ : state) fleet.Step();
 }
 BENCHMARK(BikesWholeStep);
 
 void BikesLogicOnly(benchmark::State& state) {
-  VehicleFleet fleet(FleetSize, "templates/bikes/sports", Brake);
+  VehicleFleet fleet(FleetSize, "templates/bikes/sports");
   for (auto _ : state) fleet.StepLogicOnly();
 }
 BENCHMARK(BikesLogicOnly);
 
 // The baseline of this file, run in the same process: the car fleet of CarBench at the same size.
 void CarsBaselineWholeStep(benchmark::State& state) {
-  VehicleFleet fleet(FleetSize, "templates/cars/sports", Brake);
+  VehicleFleet fleet(FleetSize, "templates/cars/sports");
   for (auto _ : state) fleet.Step();
 }
 BENCHMARK(CarsBaselineWholeStep);

@@ -16,21 +16,21 @@ namespace TorvanBench {
 
 namespace {
 
-std::string Timeline(float brake) {
+std::string Timeline() {
   std::string events;
   for (int cycle = 0; cycle < 2000; ++cycle) {
     const int t = cycle * 5;
     events += fmt::format(R"({}{{"t": {}, "set": {{"Vertical": 1, "Horizontal": 0.3}}}},)"
                           R"({{"t": {}, "set": {{"Horizontal": -0.3}}}}, {{"t": {}, "set": {{"Horizontal": 0.3}}}},)"
-                          R"({{"t": {}, "set": {{"Vertical": {}, "Horizontal": 0}}}})",
-                          cycle ? "," : "", t, t + 1, t + 2, t + 3, -brake);
+                          R"({{"t": {}, "set": {{"Vertical": -1, "Horizontal": 0}}}})",
+                          cycle ? "," : "", t, t + 1, t + 2, t + 3);
   }
   return "{\"events\": [" + events + "]}";
 }
 
 }  // namespace
 
-VehicleFleet::VehicleFleet(int count, const std::string& vehicleTemplate, float brake) {
+VehicleFleet::VehicleFleet(int count, const std::string& vehicleTemplate) {
   Torvan::RegisterGameTypes();
   Engine::RuntimeSettings settings;
   settings.ContentRoot = TORVAN_CONTENT_DIR;
@@ -44,7 +44,7 @@ VehicleFleet::VehicleFleet(int count, const std::string& vehicleTemplate, float 
   }
   auto* vehicle = _Runtime->Assets().Load<Engine::Template>(vehicleTemplate);
   std::string error;
-  _Timeline.Parse(Timeline(brake), "bench timeline", error);
+  _Timeline.Parse(Timeline(), "bench timeline", error);
   _Runtime->GetInput().AddSource(_Timeline);
   for (int i = 0; vehicle && i < count; ++i) {
     Engine::SceneObject* clone = scene.Instantiate(*vehicle->Root(), CarStart(i, count), glm::quat(1, 0, 0, 0));

@@ -11,11 +11,11 @@ namespace TorvanBench {
 
 /// `count` clones of the template (a car or a bike) on the grid of CarStart, each driven by a
 /// timeline driver that reads the shared timeline: full throttle weaving ±0.3 for three seconds,
-/// then two of braking at `brake` (0..1 of the pedal), over and over, so every phase of a
-/// vehicle's step runs. Settled on their wheels for a second before the first measured step.
+/// then two of full braking, over and over, so every phase of a vehicle's step runs. Settled on
+/// their wheels for a second before the first measured step.
 class VehicleFleet {
  public:
-  VehicleFleet(int count, const std::string& vehicleTemplate, float brake = 1);
+  VehicleFleet(int count, const std::string& vehicleTemplate);
   ~VehicleFleet();
   VehicleFleet(const VehicleFleet&) = delete;
   VehicleFleet& operator=(const VehicleFleet&) = delete;

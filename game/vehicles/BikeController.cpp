@@ -24,6 +24,8 @@ namespace {
 constexpr float WalkBackAcceleration = 5;  // m/s² of the rider's feet pushing back
 constexpr float FeetTorque = -0.001f;      // N·m: wakes a resting rear wheel so it rolls back freely
 constexpr float VisualFollowShare = 0.5f;  // of the gap to the suspension pose, per frame
+constexpr float YawSlack = 0.2f;           // rad/s the yaw may run past what the steering turns
+constexpr float YawHoldMinSpeed = 2;       // m/s of forward speed from which the line is held
 
 float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 }  // namespace
@@ -109,6 +111,7 @@ void BikeController::OnPhysicsStep() {
   const float dt = GetScene().GetRuntime().GetTime().FixedDeltaTime;
   if (CurrentGear() == -1) WalkBack(velocity, dt);
   ControlRoll(_TargetLeanAngle - _LeanAngle);
+  HoldLine(velocity.z);
 }
 
 void BikeController::Crash() {
@@ -180,6 +183,20 @@ void BikeController::ControlRoll(float error) {
   glm::vec3 pivot;
   if (!GroundContact(pivot)) return;
   body.SetVelocity(body.Velocity() + glm::cross(GetTransform().Forward() * started, body.WorldCenterOfMass() - pivot));
+}
+
+void BikeController::HoldLine(float forwardSpeed) {
+  // With the rear tyre light under hard braking nothing else would stop a slide growing into a
+  // spin: a rider keeps the bike on the line the bars point it along.
+  if (!(forwardSpeed > YawHoldMinSpeed) || !FrontWheel()->IsGrounded() || !RearWheel()->IsGrounded()) return;
+  const Engine::WheelCollider* front = FrontWheel()->WheelCollider();
+  const float wheelbase = glm::distance(FrontWheel()->GetTransform().Position(), RearWheel()->GetTransform().Position());
+  if (!front || !(wheelbase > 0)) return;
+  const float steered = forwardSpeed * std::tan(glm::radians(front->SteerAngle())) / wheelbase;
+  Engine::Rigidbody& body = *RB();
+  glm::vec3 angular = body.AngularVelocity();
+  angular.y = std::clamp(angular.y, steered - YawSlack, steered + YawSlack);
+  body.SetAngularVelocity(angular);
 }
 
 bool BikeController::GroundContact(glm::vec3& point) const {

@@ -15,7 +15,8 @@ namespace Torvan {
 
 /// Engine, gearbox, brakes and steering are the car's. After the car's step, every physics step:
 /// the crash test, then (riding) the lean, the rider's weight and air control, the walk back in
-/// reverse, and the roll rate that brings the lean to the one the speed and steering call for.
+/// reverse, the roll rate that brings the lean to the one the speed and steering call for, and,
+/// on both wheels, a yaw rate kept near the one the steering gives (the rider holds the line).
 ///
 /// Wheels[0] is the front wheel, Wheels[1] the rear one. A bike with fewer than two wheels, or
 /// without either BikeConfig curve, logs one error line naming what is missing; without two
@@ -94,6 +95,9 @@ class BikeController final : public CarController {
   void SetCom(const glm::vec3& local);
   void WalkBack(const glm::vec3& localVelocity, float dt);
   void ControlRoll(float error);
+  /// On both wheels and rolling forward: the yaw rate is kept within YawSlack of the one the
+  /// front wheel's steer angle gives at this speed.
+  void HoldLine(float forwardSpeed);
   /// The middle of the grounded wheels' contact points; false with both wheels in the air.
   bool GroundContact(glm::vec3& point) const;
 

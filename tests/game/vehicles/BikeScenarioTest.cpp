@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "BikeFixture.h"
+#include "Engine/Core/Rotation.h"
 #include "Engine/Physics/Collider.h"
 #include "vehicles/BikeRider.h"
 #include "vehicles/Wheel.h"
@@ -132,6 +133,29 @@ TEST_F(BikeScenarioTest, TheRiderRotatesTheBikeInTheAirByPitch) {
     const float change = PitchUp(bike) - before;
     EXPECT_GT(change, c.MinNoseChange);
     EXPECT_LT(change, c.MaxNoseChange);
+  }
+}
+
+TEST_F(BikeScenarioTest, FullBrakesStraightOutOfAWeaveStopWithoutASpin) {
+  // The bench's cycle: three seconds of full throttle weaving, then the brake hard on.
+  for (const float steering : {0.3f, -0.3f, 0.0f}) {
+    SCOPED_TRACE(steering);
+    FreshBike();
+    BikeController& bike = SpawnBikeOnPad();
+    for (const float weave : {steering, -steering, steering}) {
+      Rider().Set(1, 0, weave);
+      RunSeconds(1);
+    }
+    const glm::vec3 heading = bike.GetTransform().Forward();
+    Rider().Set(0, 1);
+    float worstYaw = 0;
+    RunUntil(6, [&] {
+      worstYaw = std::max(worstYaw, std::abs(bike.RB()->AngularVelocity().y));
+      return ForwardKph(bike) < 1;
+    });
+    EXPECT_FALSE(bike.InCrash());
+    EXPECT_LT(worstYaw, 0.6f) << "rad/s";
+    EXPECT_LT(Engine::Angle(heading, bike.GetTransform().Forward()), 20.0f) << "it stopped facing the way it went";
   }
 }
 
