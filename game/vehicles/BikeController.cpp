@@ -26,6 +26,7 @@ constexpr float FeetTorque = -0.001f;      // N·m: wakes a resting rear wheel s
 constexpr float VisualFollowShare = 0.5f;  // of the gap to the suspension pose, per frame
 constexpr float YawSlack = 0.2f;           // rad/s the yaw may run past what the steering turns
 constexpr float YawHoldMinSpeed = 2;       // m/s of forward speed from which the line is held
+constexpr float YawHold = 0.1f;            // share of the gap to the steered yaw rate closed per step
 
 float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 }  // namespace
@@ -195,6 +196,8 @@ void BikeController::HoldLine(float forwardSpeed) {
   const float steered = forwardSpeed * std::tan(glm::radians(front->SteerAngle())) / wheelbase;
   Engine::Rigidbody& body = *RB();
   glm::vec3 angular = body.AngularVelocity();
+  // Eased towards it, which also settles the weave light steering would start, and never far off.
+  angular.y += (steered - angular.y) * YawHold;
   angular.y = std::clamp(angular.y, steered - YawSlack, steered + YawSlack);
   body.SetAngularVelocity(angular);
 }

@@ -95,8 +95,8 @@ class BikeController final : public CarController {
   void SetCom(const glm::vec3& local);
   void WalkBack(const glm::vec3& localVelocity, float dt);
   void ControlRoll(float error);
-  /// On both wheels and rolling forward: the yaw rate is kept within YawSlack of the one the
-  /// front wheel's steer angle gives at this speed.
+  /// On both wheels and rolling forward: the yaw rate is eased towards the one the front wheel's
+  /// steer angle gives at this speed (a tenth of the gap per step) and kept within 0.2 rad/s of it.
   void HoldLine(float forwardSpeed);
   /// The middle of the grounded wheels' contact points; false with both wheels in the air.
   bool GroundContact(glm::vec3& point) const;

@@ -71,7 +71,7 @@ TEST_P(BikeBendTest, HoldsASteadyLeanNearTheOneTheBendCallsFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bends, BikeBendTest,
-                         testing::Values(BendCase{0.5f, 40}, BendCase{-1.0f, 40}, BendCase{1.0f, 60}, BendCase{0.5f, 90}));
+                         testing::Values(BendCase{0.2f, 40}, BendCase{0.2f, 70}, BendCase{0.5f, 40}, BendCase{-1.0f, 40}, BendCase{1.0f, 60}, BendCase{0.5f, 90}));
 
 TEST_F(BikeScenarioTest, StaysUprightOnAStraightForThirtySecondsWithNoInput) {
   BikeController& bike = SpawnBike();
