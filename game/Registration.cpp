@@ -35,6 +35,9 @@
 #include "player/PlayerTypes.h"
 #include "race/RaceProgress.h"
 #include "vehicles/AerodynamicForce.h"
+#include "vehicles/BikeController.h"
+#include "vehicles/BikeRider.h"
+#include "vehicles/BikeWheel.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CarLighting.h"
 #include "vehicles/CarSFX.h"
@@ -72,6 +75,9 @@ void RegisterGameTypes() {
   registry.RegisterComponent<Wheel>("Wheel", StepPhases::Wheels);
   registry.RegisterComponent<CarController>("CarController", StepPhases::CarControl);
   registry.RegisterComponent<TrailerController>("TrailerController", StepPhases::TrailersAndBikes);
+  registry.RegisterComponent<BikeWheel>("BikeWheel", StepPhases::Wheels);
+  registry.RegisterComponent<BikeController>("BikeController", StepPhases::TrailersAndBikes);
+  registry.RegisterComponent<BikeRider>("BikeRider");
   registry.RegisterComponent<CarLighting>("CarLighting");
   registry.RegisterComponent<GroundDetection>("GroundDetection");
   registry.RegisterComponent<ObjectGroundEntity>("ObjectGroundEntity");

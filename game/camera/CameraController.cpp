@@ -32,6 +32,7 @@ void CameraController::Reflect(Engine::FieldVisitor& v) {
   v.Visit("WindSoundMaxSpeed", WindSoundMaxSpeed);
   v.Visit("WindSoundStartPitch", WindSoundStartPitch);
   v.Visit("WindSoundMaxPitch", WindSoundMaxPitch);
+  v.Visit("BikeLeanShare", BikeLeanShare);
   v.Visit("PlayerIndex", PlayerIndex);
 }
 

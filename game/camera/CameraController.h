@@ -62,6 +62,10 @@ class CameraController : public InitializePlayer {
   float WindSoundStartPitch = 0.4f;
   /// Wind pitch at full wind, 0..3.
   float WindSoundMaxPitch = 1.5f;
+  /// Share 0..1 of a motorbike's lean the chase views that turn and pitch with the vehicle roll
+  /// with while it is on its wheels, so the horizon tilts as the bike leans into a bend; 0 keeps
+  /// it level. In the air, after a crash and for cars the view stays level.
+  float BikeLeanShare = 0.5f;
   /// Player number in the stored preference key ("CameraIndex" + PlayerIndex), >= 0.
   std::int32_t PlayerIndex = 0;
 
@@ -131,6 +135,8 @@ class CameraController : public InitializePlayer {
   void UpdateAutomaticRotation();
   void RotateRig(float dt);
   glm::quat RigRotationGoal() const;
+  /// The roll the chase view takes from a bound motorbike's lean; identity for a car.
+  glm::quat BikeLean() const;
   void RotatePivots(float dt);
   void UpdateFieldOfView(float speedFactor, float dt);
   void UpdateWind();

@@ -10,6 +10,7 @@
 #include "camera/CameraController.h"
 #include "camera/CameraMath.h"
 #include "player/UserInput.h"
+#include "vehicles/BikeController.h"
 
 namespace Torvan {
 
@@ -105,7 +106,15 @@ glm::quat CameraController::RigRotationGoal() const {
   const float rise = length < 0.00001f ? 0.0f : v.y / length;
   // Level and downward pitch is halved; upward pitch is followed the more, the steeper it is.
   const glm::vec3 halved(v.x, v.y / 2, v.z);
-  return Engine::LookRotation(halved + (v - halved) * MathExtentions::Clamp(rise), Engine::Up);
+  return Engine::LookRotation(halved + (v - halved) * MathExtentions::Clamp(rise), Engine::Up) * BikeLean();
+}
+
+glm::quat CameraController::BikeLean() const {
+  const auto* bike = dynamic_cast<const BikeController*>(Car());
+  // A crashed bike's last lean means nothing, and in the air (a flip) the lean swings through
+  // anything: the view levels out instead.
+  if (!bike || bike->InCrash() || !bike->VehicleIsGrounded()) return glm::quat(1, 0, 0, 0);
+  return Engine::AngleAxis(MathExtentions::Clamp(BikeLeanShare) * bike->LeanAngle(), Engine::Forward);
 }
 
 void CameraController::RotateRig(float dt) {

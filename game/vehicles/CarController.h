@@ -212,6 +212,10 @@ class CarController : public VehicleController {
   void UpdateSteerWheelView();
   /// Yaw assist while sliding in assist mode; called only from the steering step.
   void HelpAngularVelocity();
+  /// Whether the steer angle follows each step's change of VelocityAngle (the car's counter-steer
+  /// into a slide). A vehicle whose own lean moves its VelocityAngle (a bike) answers false: fed
+  /// back through the lean it steers for, the term would rock it from side to side.
+  virtual bool SteerFollowsSlide() const { return true; }
 
  private:
   /// Clamps absurd authored numbers into range with one error line naming each field.

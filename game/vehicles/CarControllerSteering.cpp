@@ -114,7 +114,8 @@ void CarController::SteeringStep(float dt) {
   }
 
   const bool rollingForward = speed >= SlowSpeed && std::abs(velocityAngle) < Sideways;
-  const float slideRate = rollingForward ? (velocityAngle - PrevVelocityAngle()) * maxAngle / Sideways : 0.0f;
+  const float slideRate =
+      rollingForward && SteerFollowsSlide() ? (velocityAngle - PrevVelocityAngle()) * maxAngle / Sideways : 0.0f;
   const float lock = Steer.EnableSteerLimit && rollingForward ? Steer.SteerLimitCurve.Evaluate(speed) : 1.0f;
   const float target = std::clamp(counterSteer + lock * _Input.Horizontal * maxAngle, -maxAngle, maxAngle);
 
