@@ -85,6 +85,7 @@ void AudioClip::Reflect(FieldVisitor& v) {
   v.Visit("Volume", Volume);
   v.Visit("Decay", Decay);
   v.Visit("Layer", Layer);
+  v.Visit("Music", Music);
 }
 
 void AudioClip::OnLoaded() {
@@ -94,6 +95,10 @@ void AudioClip::OnLoaded() {
   Volume = Clamped(Volume, 0.0f, 1.0f, "Volume", issues);
   Decay = Clamped(Decay, 0.0f, Limits::MaxDecay, "Decay", issues);
   if (Generator == AudioGenerator::EngineLayer) CheckLayer(Layer, issues);
+  if (Generator == AudioGenerator::StepSequencer) {
+    const std::string music = CheckMusicSequence(Music);
+    if (!music.empty()) issues += (issues.empty() ? "" : "; ") + music;
+  }
   if (!issues.empty()) Log::Error("AudioClip \"{}\": {}", Name, issues);
   Rebuild();
 }
@@ -118,6 +123,10 @@ void AudioClip::Generate() {
   const float duration = usable(Duration, Limits::MinDuration, Limits::MaxDuration);
   if (Generator == AudioGenerator::EngineLayer) {
     GenerateEngineLayer(_Samples, Layer, duration, _SampleRate, usable(Volume, 0.0f, 1.0f));
+    return;
+  }
+  if (Generator == AudioGenerator::StepSequencer) {
+    GenerateMusic(_Samples, Music, _SampleRate, usable(Volume, 0.0f, 1.0f));
     return;
   }
   const auto frames = static_cast<std::size_t>(std::lround(static_cast<double>(duration) * _SampleRate));

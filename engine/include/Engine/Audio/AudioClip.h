@@ -8,18 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Audio/MusicSequence.h"
 #include "Engine/Data/Asset.h"
 
 namespace Engine {
 
 /// The waveform a clip without a File is made of.
-enum class AudioGenerator { None, Sine, Square, Saw, Noise, EngineHum, Shatter, EngineLayer };
+enum class AudioGenerator { None, Sine, Square, Saw, Noise, EngineHum, Shatter, EngineLayer, StepSequencer };
 
 template <>
 struct EnumTraits<AudioGenerator> {
   static constexpr EnumMember Members[] = {{"None", 0}, {"Sine", 1},  {"Square", 2},
                                            {"Saw", 3},  {"Noise", 4}, {"EngineHum", 5},
-                                           {"Shatter", 6}, {"EngineLayer", 7}};
+                                           {"Shatter", 6}, {"EngineLayer", 7},
+                                           {"StepSequencer", 8}};
 };
 
 /// How one layer of a four-stroke engine sounds at one engine speed: its cylinders fire
@@ -80,6 +82,9 @@ class AudioClip final : public Asset {
   /// The engine layer of Generator EngineLayer (ignored by the others). Its Duration is
   /// rounded to a whole number of engine cycles, so the loop is seamless.
   EngineLayerShape Layer;
+  /// The piece of Generator StepSequencer (ignored by the others); it sets the clip's length,
+  /// Duration is not used.
+  MusicSequence Music;
 
   void Reflect(FieldVisitor& visitor) override;
   /// Checks the fields (one error line naming the asset) and builds the samples.
