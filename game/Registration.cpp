@@ -20,7 +20,10 @@
 #include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
 #include "level/ReleaseFromBodyOnEnable.h"
+#include "level/SoundtrackManager.h"
+#include "level/SpeedButtonSC.h"
 #include "level/WallTestLauncher.h"
+#include "level/zamanSC.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
 #include "vehicles/AerodynamicForce.h"
@@ -73,6 +76,9 @@ void RegisterGameTypes() {
   registry.RegisterComponent<RandomSpawnerSC>("RandomSpawnerSC");
   registry.RegisterComponent<ReleaseFromBodyOnEnable>("ReleaseFromBodyOnEnable");
   registry.RegisterComponent<WallTestLauncher>("WallTestLauncher");
+  registry.RegisterComponent<SoundtrackManager>("SoundtrackManager");
+  registry.RegisterComponent<SpeedButtonSC>("SpeedButtonSC");
+  registry.RegisterComponent<zamanSC>("zamanSC");
   RegisterPlayerTypes();
   RegisterCameraTypes();
 }
