@@ -17,6 +17,7 @@
 
 namespace Engine {
 
+class AdsService;
 class AudioWorld;
 class Input;
 class PhysicsWorld;
@@ -45,6 +46,8 @@ struct RuntimeSettings {
   int MaxFixedStepsPerFrame = 8;          ///< keeps a slow frame from snowballing
   std::filesystem::path PreferencesFile;  ///< empty: the user's config folder
   bool Mobile = false;                    ///< report a mobile platform (touch controls, mobile templates)
+  /// Report an iPhone player: platform services (adverts) use their iOS identifiers.
+  bool IPhonePlayer = false;
   /// Graphics quality levels, lowest first; an empty list is read as the one level "Default".
   std::vector<std::string> QualityLevelNames{"Low", "Medium", "High"};
   int QualityLevel = 2;      ///< level at start, index into QualityLevelNames; out of range: the highest
@@ -75,6 +78,8 @@ class Runtime {
   AudioWorld& Audio() { return *_Audio; }
   Engine::Input& GetInput() { return *_Input; }
   UiEventSystem& Ui() { return *_Ui; }
+  /// The advertising facility; its provider fails every call until the game sets one.
+  AdsService& Ads() { return *_Ads; }
   const RuntimeSettings& Settings() const { return _Settings; }
 
   /// Advances one frame of `realDeltaTime` seconds: fixed steps, updates, routines,
@@ -123,6 +128,7 @@ class Runtime {
   std::unique_ptr<AudioWorld> _Audio;
   std::unique_ptr<Engine::Input> _Input;
   std::unique_ptr<UiEventSystem> _Ui;
+  std::unique_ptr<AdsService> _Ads;
   std::unique_ptr<Scene> _Scene;
   std::unique_ptr<Preferences> _Preferences;
   SceneList _SceneList;
