@@ -3,6 +3,7 @@
 #include "Engine/EngineTypes.h"
 #include "Engine/Reflect/TypeRegistry.h"
 #include "camera/CameraTypes.h"
+#include "common/AdsSettings.h"
 #include "common/GameSettings.h"
 #include "common/LayerSettings.h"
 #include "common/ResourcesSettings.h"
@@ -14,7 +15,9 @@
 #include "damage/VehicleDamageController.h"
 #include "effects/CarVFX.h"
 #include "effects/VehicleVFX.h"
+#include "level/AdsInitializer.h"
 #include "level/DetachChildOnEnable.h"
+#include "level/InterstitialAd.h"
 #include "level/MainLightsOnStart.h"
 #include "level/MoveRB.h"
 #include "level/RagdolYaratCs.h"
@@ -22,6 +25,7 @@
 #include "level/ReleaseFromBodyOnEnable.h"
 #include "level/SoundtrackManager.h"
 #include "level/SpeedButtonSC.h"
+#include "level/VantorAds.h"
 #include "level/WallTestLauncher.h"
 #include "level/zamanSC.h"
 #include "player/PlayerInputs.h"
@@ -49,6 +53,7 @@ void RegisterGameTypes() {
   registry.RegisterAsset<GameBalance::GameSettings>("GameSettings");
   registry.RegisterAsset<GameBalance::ResourcesSettings>("ResourcesSettings");
   registry.RegisterAsset<GameBalance::LayerSettings>("LayerSettings");
+  registry.RegisterAsset<GameBalance::AdsSettings>("AdsSettings");
   registry.RegisterComponent<DamageableObject>("DamageableObject");
   registry.RegisterComponent<DetachableObject>("DetachableObject");
   registry.RegisterComponent<GlassDO>("GlassDO");
@@ -79,6 +84,9 @@ void RegisterGameTypes() {
   registry.RegisterComponent<SoundtrackManager>("SoundtrackManager");
   registry.RegisterComponent<SpeedButtonSC>("SpeedButtonSC");
   registry.RegisterComponent<zamanSC>("zamanSC");
+  registry.RegisterComponent<AdsInitializer>("AdsInitializer");
+  registry.RegisterComponent<InterstitialAd>("InterstitialAd");
+  registry.RegisterComponent<VantorAds>("VantorAds");
   RegisterPlayerTypes();
   RegisterCameraTypes();
 }
