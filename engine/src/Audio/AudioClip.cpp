@@ -105,6 +105,7 @@ void AudioClip::OnLoaded() {
 
 void AudioClip::Rebuild() {
   _Samples.clear();
+  _Deferred = false;
   _Channels = 1;
   _SampleRate = Limits::GeneratedSampleRate;
   if (!File.empty()) {
@@ -126,7 +127,8 @@ void AudioClip::Generate() {
     return;
   }
   if (Generator == AudioGenerator::StepSequencer) {
-    GenerateMusic(_Samples, Music, _SampleRate, usable(Volume, 0.0f, 1.0f));
+    _DeferredFrames = MusicFrames(Music, _SampleRate);
+    _Deferred = true;
     return;
   }
   const auto frames = static_cast<std::size_t>(std::lround(static_cast<double>(duration) * _SampleRate));
@@ -169,6 +171,12 @@ void AudioClip::Decode() {
   _SampleRate = info.samplerate;
 }
 
+void AudioClip::RenderDeferred() const {
+  _Deferred = false;
+  const float volume = std::isfinite(Volume) ? std::clamp(Volume, 0.0f, 1.0f) : 0.0f;
+  GenerateMusic(_Samples, Music, _SampleRate, volume);
+}
+
 bool AudioClip::SetSamples(std::vector<float> interleaved, int channels, int sampleRate) {
   const char* problem = nullptr;
   if (channels != 1 && channels != 2) {
@@ -185,6 +193,7 @@ bool AudioClip::SetSamples(std::vector<float> interleaved, int channels, int sam
     return false;
   }
   Sanitise(interleaved);
+  _Deferred = false;
   _Samples = std::move(interleaved);
   _Channels = channels;
   _SampleRate = sampleRate;
@@ -192,7 +201,7 @@ bool AudioClip::SetSamples(std::vector<float> interleaved, int channels, int sam
 }
 
 float AudioClip::Length() const {
-  return _Samples.empty() ? 0.0f : static_cast<float>(static_cast<double>(FrameCount()) / _SampleRate);
+  return FrameCount() == 0 ? 0.0f : static_cast<float>(static_cast<double>(FrameCount()) / _SampleRate);
 }
 
 }  // namespace Engine

@@ -164,13 +164,18 @@ void Master(std::vector<float>& out, int sampleRate, float volume) {
 
 }  // namespace
 
+std::size_t MusicFrames(const MusicSequence& music, int sampleRate) {
+  if (sampleRate <= 0) return 0;
+  return static_cast<std::size_t>(std::lround(music.Length() * static_cast<double>(sampleRate)));
+}
+
 void GenerateMusic(std::vector<float>& out, const MusicSequence& music, int sampleRate, float volume) {
   out.clear();
   if (sampleRate <= 0) return;
   MusicSequence m = music;
   CheckMusicSequence(m);  // the fields held to their ranges; loading has reported them already
   const double stepSeconds = 60.0 / m.Tempo / MusicLimits::StepsPerBeat;
-  out.assign(static_cast<std::size_t>(std::lround(m.Length() * static_cast<double>(sampleRate))), 0.0f);
+  out.assign(MusicFrames(m, sampleRate), 0.0f);
   const Mix mix{out, sampleRate, stepSeconds};
   AddPad(mix, m);
   AddNotePattern(mix, m, m.Bass, 0, m.BassLevel, BassSynth);

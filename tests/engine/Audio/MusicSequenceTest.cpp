@@ -69,8 +69,10 @@ TEST_F(MusicSequenceTest, EachTrackSoundsThroughoutAndStrikesOnItsTemposBeat) {
     SCOPED_TRACE(c.Clip);
     const AudioClip* clip = RuntimeRef().Assets().Load<AudioClip>(c.Clip);
     ASSERT_NE(clip, nullptr);
-    EXPECT_NEAR(clip->Length(), c.Bars * 4 * 60 / c.Tempo, 1e-3);
+    EXPECT_NEAR(clip->Length(), c.Bars * 4 * 60 / c.Tempo, 1e-3);  // known before it is rendered
+    const std::size_t frames = clip->FrameCount();
     const auto samples = clip->Samples();
+    EXPECT_EQ(samples.size(), frames);
     const float peak = std::abs(*std::max_element(samples.begin(), samples.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
     EXPECT_NEAR(peak, clip->Volume, 1e-3f);
     EXPECT_GT(QuietestWindow(samples, clip->SampleRate(), 2.0), 0.03) << "a silent stretch";

@@ -83,7 +83,8 @@ class AudioClip final : public Asset {
   /// rounded to a whole number of engine cycles, so the loop is seamless.
   EngineLayerShape Layer;
   /// The piece of Generator StepSequencer (ignored by the others); it sets the clip's length,
-  /// Duration is not used.
+  /// Duration is not used. A piece is rendered the first time its samples are read (a track
+  /// nobody plays costs nothing); its length and frame count are known before that.
   MusicSequence Music;
 
   void Reflect(FieldVisitor& visitor) override;
@@ -102,15 +103,23 @@ class AudioClip final : public Asset {
   float Length() const;
   int SampleRate() const { return _SampleRate; }  ///< Hz
   int Channels() const { return _Channels; }      ///< 1 or 2
-  std::size_t FrameCount() const { return _Samples.size() / static_cast<std::size_t>(_Channels); }
-  /// Interleaved frames, each value -1..1; empty for a silent clip.
-  std::span<const float> Samples() const { return _Samples; }
+  std::size_t FrameCount() const {
+    return _Deferred ? _DeferredFrames : _Samples.size() / static_cast<std::size_t>(_Channels);
+  }
+  /// Interleaved frames, each value -1..1; empty for a silent clip. Main thread only.
+  std::span<const float> Samples() const {
+    if (_Deferred) RenderDeferred();
+    return _Samples;
+  }
 
  private:
   void Generate();
   void Decode();
+  void RenderDeferred() const;
 
-  std::vector<float> _Samples;
+  mutable std::vector<float> _Samples;
+  mutable bool _Deferred = false;  ///< a piece of music waits to be rendered
+  std::size_t _DeferredFrames = 0;
   int _SampleRate = AudioClipLimits::GeneratedSampleRate;
   int _Channels = 1;
 };

@@ -2,6 +2,7 @@
 // A piece of music written as a step sequence: bass, held chords, an arpeggio and drums over a
 // bar-by-bar chord progression, rendered into a clip so the game ships no recorded music.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ struct MusicSequence {
 /// Holds the fields of `music` to their ranges and reports what it changed, "" when nothing;
 /// `issues` wording follows the other clip checks ("Music.Tempo 500 clamped to 240").
 std::string CheckMusicSequence(MusicSequence& music);
+
+/// Frames GenerateMusic makes of `music` at `sampleRate` Hz.
+std::size_t MusicFrames(const MusicSequence& music, int sampleRate);
 
 /// Fills `out` with the piece `music` at `sampleRate` Hz, peaking at `volume` (0..1), fading
 /// out over its last few milliseconds. The fields are used held to their ranges; the same
