@@ -45,7 +45,8 @@ void AdsInitializer::InitializeAds() {
   const bool iPhone = AdsPlatform::IsIPhonePlayer();
   _gameId = iPhone ? _iOSGameId : _androidGameId;
   if (_gameId.empty()) {
-    if (const GameBalance::AdsSettings* settings = B::AdsSettings()) _gameId = iPhone ? settings->IOSGameId : settings->AndroidGameId;
+    if (const GameBalance::AdsSettings* settings = B::AdsSettings())
+      _gameId = iPhone ? settings->IOSGameId : settings->AndroidGameId;
   }
   if (Engine::AdsService* service = AdsPlatform::Service()) {
     service->Initialize(_gameId, _testMode, std::make_shared<InitializationListener>(interstitialAd));

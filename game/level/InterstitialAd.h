@@ -21,7 +21,7 @@ class InterstitialAd : public Engine::Component {
  public:
   // ---- authored ----
   std::string _androidAdUnitId = "Interstitial_Android";  ///< placement identifier on Android and other platforms
-  std::string _iOsAdUnitId = "Interstitial_iOS";           ///< placement identifier on iOS
+  std::string _iOsAdUnitId = "Interstitial_iOS";          ///< placement identifier on iOS
 
   InterstitialAd();
   ~InterstitialAd() override;

@@ -73,13 +73,15 @@ void SoundtrackManager::OnUpdate() {
 
 void SoundtrackManager::PlayNextClip() {
   if (audioClips.empty()) return;
-  currentClipIndex = Wrapped(static_cast<std::int64_t>(currentClipIndex) + 1, static_cast<std::int64_t>(audioClips.size()));
+  currentClipIndex =
+      Wrapped(static_cast<std::int64_t>(currentClipIndex) + 1, static_cast<std::int64_t>(audioClips.size()));
   PlayCurrentClip();
 }
 
 void SoundtrackManager::PlayPreviousClip() {
   if (audioClips.empty()) return;
-  currentClipIndex = Wrapped(static_cast<std::int64_t>(currentClipIndex) - 1, static_cast<std::int64_t>(audioClips.size()));
+  currentClipIndex =
+      Wrapped(static_cast<std::int64_t>(currentClipIndex) - 1, static_cast<std::int64_t>(audioClips.size()));
   PlayCurrentClip();
 }
 

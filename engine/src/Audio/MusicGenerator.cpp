@@ -38,7 +38,9 @@ struct Mix {
   int SampleRate;
   double StepSeconds;
 
-  std::size_t FrameOf(long step) const { return static_cast<std::size_t>(std::lround(step * StepSeconds * SampleRate)); }
+  std::size_t FrameOf(long step) const {
+    return static_cast<std::size_t>(std::lround(step * StepSeconds * SampleRate));
+  }
 };
 
 /// Semitones above the key's root of the 0-based scale `degree` (7 and above climb octaves).

@@ -61,8 +61,8 @@ void MusicSequence::Reflect(FieldVisitor& v) {
 }
 
 float MusicSequence::Length() const {
-  const float tempo = std::isfinite(Tempo) ? std::clamp(Tempo, MusicLimits::MinTempo, MusicLimits::MaxTempo)
-                                           : MusicLimits::MinTempo;
+  const float tempo =
+      std::isfinite(Tempo) ? std::clamp(Tempo, MusicLimits::MinTempo, MusicLimits::MaxTempo) : MusicLimits::MinTempo;
   const int bars = std::clamp(Bars, 1, std::min(MusicLimits::MaxBars, BarsThatFit(tempo)));
   return static_cast<float>(bars * MusicLimits::BeatsPerBar * 60.0 / tempo);
 }

@@ -25,7 +25,9 @@ void AdCard::Reflect(FieldVisitor& v) {
   v.Visit("CountdownText", CountdownText);
 }
 
-std::string AdCard::OnLoaded() { return CloseButton ? "" : "AdCard: CloseButton is not set; the card could never be closed"; }
+std::string AdCard::OnLoaded() {
+  return CloseButton ? "" : "AdCard: CloseButton is not set; the card could never be closed";
+}
 
 void AdCard::Open(float closableAfter, bool testMode) {
   _ClosableAfter = std::isfinite(closableAfter) ? std::clamp(closableAfter, 0.0f, MaxClosableAfter) : 0.0f;

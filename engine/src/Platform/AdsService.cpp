@@ -27,7 +27,8 @@ void AdsService::SetProvider(std::unique_ptr<AdsProvider> provider) {
   _Provider->_Service = this;
 }
 
-void AdsService::Initialize(const std::string& gameId, bool testMode, std::shared_ptr<IAdsInitializationListener> listener) {
+void AdsService::Initialize(const std::string& gameId, bool testMode,
+                            std::shared_ptr<IAdsInitializationListener> listener) {
   _Provider->Initialize(gameId, testMode, std::move(listener));
 }
 

@@ -71,9 +71,11 @@ void LocalAds::Load(const std::string& placementId, std::shared_ptr<IAdsLoadList
 void LocalAds::Show(const std::string& placementId, std::shared_ptr<IAdsShowListener> listener) {
   if (!_Initialized) return FailShow(placementId, listener, AdsShowError::NotInitialized, NotInitialized);
   if (placementId.empty()) return FailShow(placementId, listener, AdsShowError::InvalidPlacement, NoPlacement);
-  if (_Showing.Active) return FailShow(placementId, listener, AdsShowError::AlreadyShowing, "another advert is on screen");
+  if (_Showing.Active)
+    return FailShow(placementId, listener, AdsShowError::AlreadyShowing, "another advert is on screen");
   if (!_Loaded.contains(placementId)) {
-    return FailShow(placementId, listener, AdsShowError::NotReady, fmt::format("placement \"{}\" is not loaded", placementId));
+    return FailShow(placementId, listener, AdsShowError::NotReady,
+                    fmt::format("placement \"{}\" is not loaded", placementId));
   }
   _Loaded.erase(placementId);
   _Showing = {placementId, std::move(listener), {}, true, false};
@@ -124,7 +126,8 @@ const AdCard* LocalAds::CardTemplate(std::string& why) const {
   const AdCard* root = card && card->Root() ? card->Root()->GetComponent<AdCard>() : nullptr;
   if (!root || !root->CloseButton) {
     why = !error.empty() ? error
-                         : fmt::format("the card template \"{}\" has no AdCard with a CloseButton at its root", _Settings.CardTemplate);
+                         : fmt::format("the card template \"{}\" has no AdCard with a CloseButton at its root",
+                                       _Settings.CardTemplate);
     return nullptr;
   }
   return root;
@@ -136,7 +139,8 @@ void LocalAds::MakeCard() {
   SceneObject* clone = original ? GetRuntime()->GetScene().Instantiate(original->GetSceneObject()) : nullptr;
   AdCard* card = clone ? clone->GetComponent<AdCard>() : nullptr;
   if (!card) {
-    FailShow(_Showing.PlacementId, _Showing.Listener, AdsShowError::InternalError, why.empty() ? "the card could not be made" : why);
+    FailShow(_Showing.PlacementId, _Showing.Listener, AdsShowError::InternalError,
+             why.empty() ? "the card could not be made" : why);
     _Showing = {};
     return;
   }
@@ -162,7 +166,9 @@ void LocalAds::EndShow(AdsShowCompletion completion) {
 void LocalAds::FailShow(const std::string& placementId, const std::shared_ptr<IAdsShowListener>& listener,
                         AdsShowError error, std::string message) {
   if (!listener) return;
-  Post([listener, placementId, error, message = std::move(message)] { listener->OnShowFailure(placementId, error, message); });
+  Post([listener, placementId, error, message = std::move(message)] {
+    listener->OnShowFailure(placementId, error, message);
+  });
 }
 
 }  // namespace Engine

@@ -15,12 +15,16 @@ void UnavailableAds::Initialize(const std::string& /*gameId*/, bool /*testMode*/
 
 void UnavailableAds::Load(const std::string& placementId, std::shared_ptr<IAdsLoadListener> listener) {
   if (!listener) return;
-  Post([listener, placementId, reason = _Reason] { listener->OnAdFailedToLoad(placementId, AdsLoadError::Unavailable, reason); });
+  Post([listener, placementId, reason = _Reason] {
+    listener->OnAdFailedToLoad(placementId, AdsLoadError::Unavailable, reason);
+  });
 }
 
 void UnavailableAds::Show(const std::string& placementId, std::shared_ptr<IAdsShowListener> listener) {
   if (!listener) return;
-  Post([listener, placementId, reason = _Reason] { listener->OnShowFailure(placementId, AdsShowError::Unavailable, reason); });
+  Post([listener, placementId, reason = _Reason] {
+    listener->OnShowFailure(placementId, AdsShowError::Unavailable, reason);
+  });
 }
 
 }  // namespace Engine

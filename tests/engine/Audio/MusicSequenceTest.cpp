@@ -63,7 +63,8 @@ struct TrackCase {
 class MusicSequenceTest : public TorvanTest::SceneTest {};
 
 TEST_F(MusicSequenceTest, EachTrackSoundsThroughoutAndStrikesOnItsTemposBeat) {
-  const TrackCase cases[] = {{"audio/music_cruise", 100, 16}, {"audio/music_drive", 128, 16}, {"audio/music_night", 90, 16}};
+  const TrackCase cases[] = {
+      {"audio/music_cruise", 100, 16}, {"audio/music_drive", 128, 16}, {"audio/music_night", 90, 16}};
   RestartOnRepositoryContent();
   for (const TrackCase& c : cases) {
     SCOPED_TRACE(c.Clip);
@@ -73,7 +74,8 @@ TEST_F(MusicSequenceTest, EachTrackSoundsThroughoutAndStrikesOnItsTemposBeat) {
     const std::size_t frames = clip->FrameCount();
     const auto samples = clip->Samples();
     EXPECT_EQ(samples.size(), frames);
-    const float peak = std::abs(*std::max_element(samples.begin(), samples.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
+    const float peak = std::abs(
+        *std::max_element(samples.begin(), samples.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
     EXPECT_NEAR(peak, clip->Volume, 1e-3f);
     EXPECT_GT(QuietestWindow(samples, clip->SampleRate(), 2.0), 0.03) << "a silent stretch";
     const std::vector<double> onsets = OnsetEnvelope(samples, clip->SampleRate());
@@ -94,7 +96,8 @@ TEST_F(MusicSequenceTest, BadFieldsAreHeldToTheirRangesInOneLineAndTheSameFields
   EXPECT_NEAR(clip->Length(), 60.0f, 1e-3f);
   EXPECT_EQ(clip->Music.Kick, "x...");
   ASSERT_EQ(_Log.Errors().size(), 1u);
-  for (const char* part : {"Music.Tempo 300 clamped to 240", "Music.Bars", "Music.Chords 9 clamped to 7", "Music.Kick"}) {
+  for (const char* part :
+       {"Music.Tempo 300 clamped to 240", "Music.Bars", "Music.Chords 9 clamped to 7", "Music.Kick"}) {
     EXPECT_NE(_Log.Errors().front().find(part), std::string::npos) << part << " in " << _Log.Errors().front();
   }
   MusicSequence short_;

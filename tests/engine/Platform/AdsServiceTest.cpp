@@ -150,7 +150,8 @@ TEST_F(AdsServiceTest, WithoutAProviderOrWithTheUnavailableOneEveryCallFailsWith
   for (const char* reason : {"no advertising provider is set", "adverts are turned off in this build"}) {
     SCOPED_TRACE(reason);
     Restart();
-    if (std::string(reason) != "no advertising provider is set") Ads().SetProvider(std::make_unique<UnavailableAds>(reason));
+    if (std::string(reason) != "no advertising provider is set")
+      Ads().SetProvider(std::make_unique<UnavailableAds>(reason));
     _Heard = std::make_shared<Recorder>();
     Ads().Initialize("game", true, _Heard);
     Ads().Load("P", _Heard);

@@ -34,7 +34,7 @@ class AdsFlowTest : public SceneTest {
   void WriteGame(const std::string& provider, const std::string& gameId = "game-android", bool iPhone = false) {
     WriteContent("Settings", R"({"type": "Settings", "AdsSettings": "settings/AdsSettings"})");
     WriteContent("settings/AdsSettings", R"({"type": "AdsSettings", "Provider": ")" + provider +
-                                              R"(", "AndroidGameId": ")" + gameId + R"(", "IOSGameId": "game-ios"})");
+                                             R"(", "AndroidGameId": ")" + gameId + R"(", "IOSGameId": "game-ios"})");
     std::ifstream card(ContentRoot() / "templates/ui/ad_card.json");
     std::stringstream text;
     text << card.rdbuf();

@@ -30,7 +30,8 @@ class SoundtrackManagerTest : public TorvanTest::SceneTest {
     for (int i = 0; i < clips; ++i) {
       auto clip = std::make_unique<Engine::AudioClip>();
       clip->SetSamples(std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.0f), 1, 1000);
-      _Clips.push_back(static_cast<Engine::AudioClip*>(RuntimeRef().Assets().Add("clips/" + std::to_string(i), std::move(clip))));
+      _Clips.push_back(
+          static_cast<Engine::AudioClip*>(RuntimeRef().Assets().Add("clips/" + std::to_string(i), std::move(clip))));
       manager->audioClips.emplace_back(_Clips.back());
     }
     manager->muteButton = Control<Engine::Button>("Mute", true);

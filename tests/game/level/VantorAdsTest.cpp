@@ -31,7 +31,9 @@ TEST_F(VantorAdsTest, TheThirdLevelStartOffersTheAdvertButtonsAndAnAdvertRestart
   EXPECT_FALSE(OffersAdverts());
   // The advert could not be shown, which is only logged; the level was left all the same.
   EXPECT_EQ(InfosContaining("Showing Ad: Interstitial_Android"), 1u);
-  EXPECT_EQ(InfosContaining("Error showing Ad Unit Interstitial_Android: Unavailable - adverts are turned off in this build"), 1u);
+  EXPECT_EQ(
+      InfosContaining("Error showing Ad Unit Interstitial_Android: Unavailable - adverts are turned off in this build"),
+      1u);
 
   // A third start left another way goes past 3: no advert buttons until an advert resets it.
   for (int start = 2; start <= 4; ++start) Enter("level");
@@ -50,7 +52,10 @@ TEST_F(VantorAdsTest, AShowBeforeAnyAdvertHasLoadedIsLoggedAndTheMenuStillLoadsA
   EXPECT_EQ(VantorAds::reklamSayisi(), 0);
   EXPECT_EQ(InfosContaining("Showing Ad: Interstitial_Android"), 1u);
   RunFrames(1);
-  EXPECT_EQ(InfosContaining("Error showing Ad Unit Interstitial_Android: NotReady - placement \"Interstitial_Android\" is not loaded"), 1u);
+  EXPECT_EQ(
+      InfosContaining(
+          "Error showing Ad Unit Interstitial_Android: NotReady - placement \"Interstitial_Android\" is not loaded"),
+      1u);
 }
 
 TEST_F(VantorAdsTest, TheLocalCardShowsOverTheReloadedLevelAndClosingItLoadsTheNextAdvert) {

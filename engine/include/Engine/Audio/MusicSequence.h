@@ -49,15 +49,15 @@ struct MusicSequence {
   /// Scale degree 1..7 of each bar's chord (a triad of the scale built on it), repeated over the
   /// bars; empty plays the root chord throughout.
   std::vector<int> Chords{1, 6, 3, 7};
-  std::string Bass = "1..1..5.1..1.8..";  ///< note pattern of the bass; empty: no bass
-  std::string Arp;                        ///< note pattern of the arpeggio; empty: none
-  std::string Kick = "x...x...x...x...";  ///< drum pattern; empty: none
+  std::string Bass = "1..1..5.1..1.8..";   ///< note pattern of the bass; empty: no bass
+  std::string Arp;                         ///< note pattern of the arpeggio; empty: none
+  std::string Kick = "x...x...x...x...";   ///< drum pattern; empty: none
   std::string Snare = "....x.......x...";  ///< drum pattern; empty: none
-  std::string Hat = "..x...x...x...x.";   ///< drum pattern; empty: none
-  float BassLevel = 0.8f;  ///< 0..1, loudness of the bass in the mix
-  float PadLevel = 0.35f;  ///< 0..1, loudness of the held chords; 0: none
-  float ArpLevel = 0.3f;   ///< 0..1
-  float DrumLevel = 0.8f;  ///< 0..1
+  std::string Hat = "..x...x...x...x.";    ///< drum pattern; empty: none
+  float BassLevel = 0.8f;                  ///< 0..1, loudness of the bass in the mix
+  float PadLevel = 0.35f;                  ///< 0..1, loudness of the held chords; 0: none
+  float ArpLevel = 0.3f;                   ///< 0..1
+  float DrumLevel = 0.8f;                  ///< 0..1
   /// 0..Bars: the bars before this one play without drums, as an intro.
   int DrumsFromBar = 0;
 

@@ -27,8 +27,8 @@ class AdCard final : public Component {
   Handle<Button> PromotionButton;
   /// Shown only when the service was started in test mode; optional.
   Handle<SceneObject> TestModeBadge;
-  std::string CloseText = "Close";          ///< the close label once closable
-  std::string CountdownText = "Close in";   ///< followed by the whole seconds left
+  std::string CloseText = "Close";         ///< the close label once closable
+  std::string CountdownText = "Close in";  ///< followed by the whole seconds left
 
   /// Run-time: the card was closed by the player (once). Not authored.
   Event<> OnClosed;

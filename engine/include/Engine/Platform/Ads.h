@@ -34,7 +34,7 @@ struct EnumTraits<AdsLoadError> {
 };
 template <>
 struct EnumTraits<AdsShowError> {
-  static constexpr EnumMember Members[] = {{"NotInitialized", 0}, {"NotReady", 1},    {"AlreadyShowing", 2},
+  static constexpr EnumMember Members[] = {{"NotInitialized", 0},   {"NotReady", 1},    {"AlreadyShowing", 2},
                                            {"InvalidPlacement", 3}, {"Unavailable", 4}, {"InternalError", 5}};
 };
 template <>
@@ -89,8 +89,14 @@ class AdsProvider {
   virtual ~AdsProvider() = default;
   /// Short name for logs and settings ("Local", "Unavailable").
   virtual std::string_view Name() const = 0;
-  virtual void Initialize(const std::string& gameId, bool testMode, std::shared_ptr<IAdsInitializationListener> listener) = 0;
+  /// Starts the service for `gameId`, asking for test adverts when `testMode`; later exactly one
+  /// initialisation callback. Initialising again is allowed and answered again.
+  virtual void Initialize(const std::string& gameId, bool testMode,
+                          std::shared_ptr<IAdsInitializationListener> listener) = 0;
+  /// Fetches an advert for `placementId`; later a loaded or a failed-to-load callback.
   virtual void Load(const std::string& placementId, std::shared_ptr<IAdsLoadListener> listener) = 0;
+  /// Shows the advert loaded for `placementId`; later a failure, or a start, any clicks and a
+  /// completion.
   virtual void Show(const std::string& placementId, std::shared_ptr<IAdsShowListener> listener) = 0;
   /// Once a frame at its start, before the callbacks are delivered: timers, what is on screen.
   virtual void Update(const Time& /*time*/) {}
@@ -123,6 +129,7 @@ class AdsService final : public System {
   void SetProvider(std::unique_ptr<AdsProvider> provider);
   AdsProvider& Provider() const { return *_Provider; }
 
+  // The provider's calls, handed on as they are (see AdsProvider).
   void Initialize(const std::string& gameId, bool testMode, std::shared_ptr<IAdsInitializationListener> listener);
   void Load(const std::string& placementId, std::shared_ptr<IAdsLoadListener> listener);
   void Show(const std::string& placementId, std::shared_ptr<IAdsShowListener> listener);

@@ -17,7 +17,7 @@ namespace Engine {
 struct LocalAdsSettings {
   /// Template whose root carries an AdCard; every placement shows it.
   std::string CardTemplate = "templates/ui/ad_card";
-  float ClosableAfter = 3;  ///< s of real time, 0..60, before the player can close the card
+  float ClosableAfter = 3;   ///< s of real time, 0..60, before the player can close the card
   float LoadSeconds = 0.5f;  ///< s of real time, 0..10, that loading a placement takes
 
   void Reflect(FieldVisitor& visitor);
