@@ -60,24 +60,54 @@ std::array<int, 3> ChordOf(const MusicSequence& m, long bar) {
   return {DegreeSemitones(m.Scale, degree), DegreeSemitones(m.Scale, degree + 2), DegreeSemitones(m.Scale, degree + 4)};
 }
 
-/// Adds one note of `instrument` at `hz`, held for `held` frames from `start`, then released.
+/// A waveform's value at `phase` (0..1).
+template <Wave Shape>
+double WaveAt(double phase) {
+  if constexpr (Shape == Wave::Saw) {
+    return 2 * phase - 1;
+  } else {
+    return 1 - 4 * std::abs(phase - 0.5);
+  }
+}
+
+/// One oscillator through its envelope and low-pass, added into frames [from, to) of the mix;
+/// the level falls by `fall` a frame. The state carries on from one stretch to the next.
+struct NoteVoice {
+  double Phase = 0, Level = 1, Attack = 0, Filtered = 0;
+  double PhaseStep = 0, AttackStep = 1, LowPass = 1, Gain = 1;
+
+  template <Wave Shape>
+  void Add(std::vector<float>& out, std::size_t from, std::size_t to, double fall) {
+    for (std::size_t i = from; i < to; ++i) {
+      Attack = std::min(1.0, Attack + AttackStep);
+      Level *= fall;
+      Filtered += LowPass * (WaveAt<Shape>(Phase) - Filtered);
+      out[i] += static_cast<float>(Gain * Attack * Level * Filtered);
+      Phase += PhaseStep;
+      if (Phase >= 1) Phase -= 1;
+    }
+  }
+};
+
+/// Adds one note of `instrument` at `hz`, held for `held` frames from `start`, then released
+/// until it has fallen by e⁴.
 void AddNote(const Mix& mix, std::size_t start, std::size_t held, double hz, double gain, const Instrument& instrument) {
   const double sr = mix.SampleRate;
-  const std::size_t tail = static_cast<std::size_t>(5 * instrument.Release * sr);
-  const std::size_t end = std::min(mix.Out.size(), start + held + tail);
-  const double attackStep = 1.0 / std::max(1.0, instrument.Attack * sr);
+  const std::size_t end = std::min(mix.Out.size(), start + held + static_cast<std::size_t>(4 * instrument.Release * sr));
+  const std::size_t letGo = std::min(end, start + held);
+  NoteVoice voice;
+  voice.PhaseStep = hz / sr;
+  voice.AttackStep = 1.0 / std::max(1.0, instrument.Attack * sr);
+  voice.LowPass = 1.0 - std::exp(-TwoPi * std::min(instrument.Cutoff, 0.45 * sr) / sr);
+  voice.Gain = gain;
   const double decay = instrument.Decay > 0 ? std::exp(-1.0 / (instrument.Decay * sr)) : 1.0;
   const double release = std::exp(-1.0 / (instrument.Release * sr));
-  const double lowPass = 1.0 - std::exp(-TwoPi * std::min(instrument.Cutoff, 0.45 * sr) / sr);
-  double phase = 0, level = 1, attack = 0, filtered = 0;
-  for (std::size_t i = start; i < end; ++i) {
-    attack = std::min(1.0, attack + attackStep);
-    level *= i < start + held ? decay : release;
-    const double raw = instrument.Shape == Wave::Saw ? 2 * phase - 1 : 1 - 4 * std::abs(phase - 0.5);
-    filtered += lowPass * (raw - filtered);
-    mix.Out[i] += static_cast<float>(gain * attack * level * filtered);
-    phase += hz / sr;
-    phase -= std::floor(phase);
+  if (instrument.Shape == Wave::Saw) {
+    voice.Add<Wave::Saw>(mix.Out, start, letGo, decay);
+    voice.Add<Wave::Saw>(mix.Out, letGo, end, release);
+  } else {
+    voice.Add<Wave::Triangle>(mix.Out, start, letGo, decay);
+    voice.Add<Wave::Triangle>(mix.Out, letGo, end, release);
   }
 }
 
@@ -121,26 +151,33 @@ void AddPad(const Mix& mix, const MusicSequence& m) {
 enum class Drum { Kick, Snare, Hat };
 
 /// Adds one drum hit at frame `start`: a falling sine thump, a noisy crack or a short hiss.
+/// Envelopes fall by a constant factor a frame, so no exponential is taken per sample.
 void AddHit(const Mix& mix, std::size_t start, Drum drum, double gain, AudioSynth::NoiseSource& noise) {
   const double sr = mix.SampleRate;
   const double seconds = drum == Drum::Kick ? 0.4 : drum == Drum::Snare ? 0.3 : 0.12;
   const std::size_t end = std::min(mix.Out.size(), start + static_cast<std::size_t>(seconds * sr));
+  const auto fall = [sr](double tau) { return std::exp(-1.0 / (tau * sr)); };
   const double hatLowPass = 1.0 - std::exp(-TwoPi * std::min(6000.0, 0.45 * sr) / sr);
-  double phase = 0, smoothed = 0;
+  // Kick: body and pitch sweep; snare: rattle and tone; hat: hiss.
+  double slow = 1, fast = 1, phase = 0, smoothed = 0;
+  const double slowFall = fall(drum == Drum::Kick ? 0.15 : drum == Drum::Snare ? 0.08 : 0.03);
+  const double fastFall = fall(drum == Drum::Kick ? 0.04 : 0.05);
   for (std::size_t i = start; i < end; ++i) {
-    const double t = static_cast<double>(i - start) / sr;
     double s = 0;
     if (drum == Drum::Kick) {
-      phase += (45 + 80 * std::exp(-t / 0.04)) / sr;
-      s = std::sin(TwoPi * phase) * std::exp(-t / 0.15);
+      phase += (45 + 80 * fast) / sr;
+      s = std::sin(TwoPi * phase) * slow;
     } else if (drum == Drum::Snare) {
-      s = 0.6 * noise.Next() * std::exp(-t / 0.08) + 0.5 * std::sin(TwoPi * 185 * t) * std::exp(-t / 0.05);
+      phase += 185 / sr;
+      s = 0.6 * noise.Next() * slow + 0.5 * std::sin(TwoPi * phase) * fast;
     } else {
       const double white = noise.Next();
       smoothed += hatLowPass * (white - smoothed);
-      s = (white - smoothed) * std::exp(-t / 0.03);  // what the low-pass leaves out: the hiss
+      s = (white - smoothed) * slow;  // what the low-pass leaves out
     }
     mix.Out[i] += static_cast<float>(gain * s);
+    slow *= slowFall;
+    fast *= fastFall;
   }
 }
 
