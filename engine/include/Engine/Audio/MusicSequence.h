@@ -66,8 +66,8 @@ struct MusicSequence {
   float Length() const;
 };
 
-/// Holds the fields of `music` to their ranges and reports what it changed, "" when nothing;
-/// `issues` wording follows the other clip checks ("Music.Tempo 500 clamped to 240").
+/// Holds the fields of `music` to their ranges and returns what it changed in the words of the
+/// other clip checks ("Music.Tempo 500 clamped to 240"), "" when nothing.
 std::string CheckMusicSequence(MusicSequence& music);
 
 /// Frames GenerateMusic makes of `music` at `sampleRate` Hz.
