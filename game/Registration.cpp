@@ -6,6 +6,7 @@
 #include "ai/DriftAIControl.h"
 #include "ai/PursuitAIControl.h"
 #include "camera/CameraTypes.h"
+#include "common/AdsSettings.h"
 #include "common/GameSettings.h"
 #include "common/LayerSettings.h"
 #include "common/ResourcesSettings.h"
@@ -17,7 +18,9 @@
 #include "damage/VehicleDamageController.h"
 #include "effects/CarVFX.h"
 #include "effects/VehicleVFX.h"
+#include "level/AdsInitializer.h"
 #include "level/DetachChildOnEnable.h"
+#include "level/InterstitialAd.h"
 #include "level/MainLightsOnStart.h"
 #include "menu/CarDisplayInfo.h"
 #include "menu/CarSelector.h"
@@ -30,7 +33,11 @@
 #include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
 #include "level/ReleaseFromBodyOnEnable.h"
+#include "level/SoundtrackManager.h"
+#include "level/SpeedButtonSC.h"
+#include "level/VantorAds.h"
 #include "level/WallTestLauncher.h"
+#include "level/zamanSC.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
 #include "race/RaceProgress.h"
@@ -61,6 +68,7 @@ void RegisterGameTypes() {
   registry.RegisterAsset<GameBalance::GameSettings>("GameSettings");
   registry.RegisterAsset<GameBalance::ResourcesSettings>("ResourcesSettings");
   registry.RegisterAsset<GameBalance::LayerSettings>("LayerSettings");
+  registry.RegisterAsset<GameBalance::AdsSettings>("AdsSettings");
   registry.RegisterComponent<DamageableObject>("DamageableObject");
   registry.RegisterComponent<DetachableObject>("DetachableObject");
   registry.RegisterComponent<GlassDO>("GlassDO");
@@ -99,6 +107,12 @@ void RegisterGameTypes() {
   registry.RegisterComponent<RandomSpawnerSC>("RandomSpawnerSC");
   registry.RegisterComponent<ReleaseFromBodyOnEnable>("ReleaseFromBodyOnEnable");
   registry.RegisterComponent<WallTestLauncher>("WallTestLauncher");
+  registry.RegisterComponent<SoundtrackManager>("SoundtrackManager");
+  registry.RegisterComponent<SpeedButtonSC>("SpeedButtonSC");
+  registry.RegisterComponent<zamanSC>("zamanSC");
+  registry.RegisterComponent<AdsInitializer>("AdsInitializer");
+  registry.RegisterComponent<InterstitialAd>("InterstitialAd");
+  registry.RegisterComponent<VantorAds>("VantorAds");
   RegisterPlayerTypes();
   RegisterCameraTypes();
   RegisterAITypes();

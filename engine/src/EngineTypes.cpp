@@ -8,6 +8,7 @@ void RegisterPhysicsTypes();
 void RegisterUiTypes();
 void RegisterAudioTypes();
 void RegisterInputTypes();
+void RegisterPlatformTypes();
 
 void RegisterEngineTypes() {
   RegisterSceneTypes();
@@ -16,6 +17,7 @@ void RegisterEngineTypes() {
   RegisterUiTypes();
   RegisterAudioTypes();
   RegisterInputTypes();
+  RegisterPlatformTypes();
 }
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "Engine/Data/ObjectIO.h"
 #include "Engine/Input/ActiveBindings.h"
 #include "Engine/Input/Input.h"
+#include "Engine/Platform/Ads.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/RenderWorld.h"
 #include "Engine/UI/UiEventSystem.h"
@@ -37,6 +38,8 @@ Runtime::Runtime(RuntimeSettings settings)
   AddSystem(*_Audio);
   _Ui = std::make_unique<UiEventSystem>(*this);
   AddSystem(*_Ui);  // after input: widgets see this frame's pointers
+  _Ads = std::make_unique<AdsService>(*this);
+  AddSystem(*_Ads);  // after the UI: advert callbacks follow the clicks that asked for them
   _Scene = std::make_unique<Scene>(*this, true);
   _Scene->Limits = _Settings.Limits;
   std::error_code ec;
@@ -47,6 +50,7 @@ Runtime::~Runtime() {
   _Scene.reset();  // components may still reach the runtime while they are destroyed
   _Assets.reset();
   _Systems.clear();
+  _Ads.reset();  // after the scene: a card on screen is gone by now
   _Audio.reset();
   _Render.reset();
   _Ui.reset();

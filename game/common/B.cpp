@@ -21,6 +21,11 @@ GameBalance::GameSettings* B::GameSettings() {
   return settings ? settings->GameSettings.Get() : nullptr;
 }
 
+GameBalance::AdsSettings* B::AdsSettings() {
+  GameBalance::Settings* settings = Settings();
+  return settings ? settings->AdsSettings.Get() : nullptr;
+}
+
 GameBalance::ResourcesSettings* B::ResourcesSettings() {
   GameBalance::Settings* settings = Settings();
   return settings ? settings->ResourcesSettings.Get() : nullptr;

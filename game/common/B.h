@@ -2,6 +2,7 @@
 // Static access to the settings asset from anywhere in the game.
 
 #include "Engine/Scene/Handle.h"
+#include "common/AdsSettings.h"
 #include "common/GameSettings.h"
 #include "common/ResourcesSettings.h"
 #include "common/Settings.h"
@@ -19,6 +20,8 @@ class B {
   static GameBalance::GameSettings* GameSettings();
   /// Settings()->ResourcesSettings, or nullptr when either is absent.
   static GameBalance::ResourcesSettings* ResourcesSettings();
+  /// Settings()->AdsSettings, or nullptr when either is absent.
+  static GameBalance::AdsSettings* AdsSettings();
 
  private:
   static inline Engine::Handle<GameBalance::Settings> _Settings;

@@ -1,5 +1,6 @@
 #include "common/Settings.h"
 
+#include "common/AdsSettings.h"
 #include "common/GameSettings.h"
 #include "common/ResourcesSettings.h"
 
@@ -9,6 +10,7 @@ void Settings::Reflect(Engine::FieldVisitor& v) {
   Engine::Asset::Reflect(v);
   v.Visit("GameSettings", GameSettings);
   v.Visit("ResourcesSettings", ResourcesSettings);
+  v.Visit("AdsSettings", AdsSettings);
 }
 
 }  // namespace Torvan::GameBalance

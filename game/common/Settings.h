@@ -6,6 +6,7 @@
 
 namespace Torvan::GameBalance {
 
+class AdsSettings;
 class GameSettings;
 class ResourcesSettings;
 
@@ -15,6 +16,8 @@ class Settings : public Engine::Asset {
   Engine::Handle<Torvan::GameBalance::GameSettings> GameSettings;
   /// Templates the game instantiates; expected to be set.
   Engine::Handle<Torvan::GameBalance::ResourcesSettings> ResourcesSettings;
+  /// The advertising provider and the game's identifiers; optional (without it adverts fail).
+  Engine::Handle<Torvan::GameBalance::AdsSettings> AdsSettings;
 
   void Reflect(Engine::FieldVisitor& v) override;
 };

@@ -18,6 +18,7 @@
 namespace Engine {
 
 class ActiveBindings;
+class AdsService;
 class AudioWorld;
 class Input;
 class PhysicsWorld;
@@ -47,6 +48,8 @@ struct RuntimeSettings {
   std::filesystem::path PreferencesFile;  ///< empty: the user's config folder
   std::filesystem::path BindingsFile;     ///< the player's own bindings; empty: "bindings.json" beside the preferences
   bool Mobile = false;                    ///< report a mobile platform (touch controls, mobile templates)
+  /// Report an iPhone player: platform services (adverts) use their iOS identifiers.
+  bool IPhonePlayer = false;
   /// Graphics quality levels, lowest first; an empty list is read as the one level "Default".
   std::vector<std::string> QualityLevelNames{"Low", "Medium", "High"};
   int QualityLevel = 2;      ///< level at start, index into QualityLevelNames; out of range: the highest
@@ -81,6 +84,8 @@ class Runtime {
   /// use. Device sources and timelines apply its Current(), so a change counts from the next frame.
   ActiveBindings& Bindings();
   UiEventSystem& Ui() { return *_Ui; }
+  /// The advertising facility; its provider fails every call until the game sets one.
+  AdsService& Ads() { return *_Ads; }
   const RuntimeSettings& Settings() const { return _Settings; }
 
   /// Advances one frame of `realDeltaTime` seconds: fixed steps, updates, routines,
@@ -129,6 +134,7 @@ class Runtime {
   std::unique_ptr<AudioWorld> _Audio;
   std::unique_ptr<Engine::Input> _Input;
   std::unique_ptr<UiEventSystem> _Ui;
+  std::unique_ptr<AdsService> _Ads;
   std::unique_ptr<Scene> _Scene;
   std::unique_ptr<Preferences> _Preferences;
   std::unique_ptr<ActiveBindings> _Bindings;

@@ -85,6 +85,7 @@ void AudioClip::Reflect(FieldVisitor& v) {
   v.Visit("Volume", Volume);
   v.Visit("Decay", Decay);
   v.Visit("Layer", Layer);
+  v.Visit("Music", Music);
 }
 
 void AudioClip::OnLoaded() {
@@ -94,12 +95,17 @@ void AudioClip::OnLoaded() {
   Volume = Clamped(Volume, 0.0f, 1.0f, "Volume", issues);
   Decay = Clamped(Decay, 0.0f, Limits::MaxDecay, "Decay", issues);
   if (Generator == AudioGenerator::EngineLayer) CheckLayer(Layer, issues);
+  if (Generator == AudioGenerator::StepSequencer) {
+    const std::string music = CheckMusicSequence(Music);
+    if (!music.empty()) issues += (issues.empty() ? "" : "; ") + music;
+  }
   if (!issues.empty()) Log::Error("AudioClip \"{}\": {}", Name, issues);
   Rebuild();
 }
 
 void AudioClip::Rebuild() {
   _Samples.clear();
+  _Deferred = false;
   _Channels = 1;
   _SampleRate = Limits::GeneratedSampleRate;
   if (!File.empty()) {
@@ -118,6 +124,11 @@ void AudioClip::Generate() {
   const float duration = usable(Duration, Limits::MinDuration, Limits::MaxDuration);
   if (Generator == AudioGenerator::EngineLayer) {
     GenerateEngineLayer(_Samples, Layer, duration, _SampleRate, usable(Volume, 0.0f, 1.0f));
+    return;
+  }
+  if (Generator == AudioGenerator::StepSequencer) {
+    _DeferredFrames = MusicFrames(Music, _SampleRate);
+    _Deferred = true;
     return;
   }
   const auto frames = static_cast<std::size_t>(std::lround(static_cast<double>(duration) * _SampleRate));
@@ -160,6 +171,12 @@ void AudioClip::Decode() {
   _SampleRate = info.samplerate;
 }
 
+void AudioClip::RenderDeferred() const {
+  _Deferred = false;
+  const float volume = std::isfinite(Volume) ? std::clamp(Volume, 0.0f, 1.0f) : 0.0f;
+  GenerateMusic(_Samples, Music, _SampleRate, volume);
+}
+
 bool AudioClip::SetSamples(std::vector<float> interleaved, int channels, int sampleRate) {
   const char* problem = nullptr;
   if (channels != 1 && channels != 2) {
@@ -176,6 +193,7 @@ bool AudioClip::SetSamples(std::vector<float> interleaved, int channels, int sam
     return false;
   }
   Sanitise(interleaved);
+  _Deferred = false;
   _Samples = std::move(interleaved);
   _Channels = channels;
   _SampleRate = sampleRate;
@@ -183,7 +201,7 @@ bool AudioClip::SetSamples(std::vector<float> interleaved, int channels, int sam
 }
 
 float AudioClip::Length() const {
-  return _Samples.empty() ? 0.0f : static_cast<float>(static_cast<double>(FrameCount()) / _SampleRate);
+  return FrameCount() == 0 ? 0.0f : static_cast<float>(static_cast<double>(FrameCount()) / _SampleRate);
 }
 
 }  // namespace Engine

@@ -27,6 +27,7 @@ void AudioSource::Reflect(FieldVisitor& v) {
   v.Visit("Rolloff", Rolloff);
   v.Visit("DopplerLevel", DopplerLevel);
   v.Visit("PlayOnAwake", PlayOnAwake);
+  v.Visit("IgnoreTimeScale", IgnoreTimeScale);
 }
 
 void AudioSource::CheckAuthoredFields() {

@@ -49,7 +49,13 @@ void AudioWorld::Present() {
   _Voices.clear();
   _ReachedEnd.clear();
   UpdateListener(dt);
-  for (AudioSource* source : _Sources) AdvanceSource(*source, dt, timeStopped);
+  for (AudioSource* source : _Sources) {
+    if (source->IgnoreTimeScale) {
+      AdvanceSource(*source, time.UnscaledDeltaTime, false);
+    } else {
+      AdvanceSource(*source, dt, timeStopped);
+    }
+  }
   AdvancePointVoices(dt, timeStopped);
   LimitVoices();
   CollectStopped();

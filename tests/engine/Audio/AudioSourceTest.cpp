@@ -70,6 +70,7 @@ struct PlaybackCase {
   float Seconds;  // of real time run
   bool Playing;
   float Time;  // s, expected playback position
+  bool IgnoreTimeScale = false;
 };
 
 TEST_F(AudioSourceTest, PlaybackAdvancesWithGameTimeAndPitchAndEndsHeadless) {
@@ -84,6 +85,8 @@ TEST_F(AudioSourceTest, PlaybackAdvancesWithGameTimeAndPitchAndEndsHeadless) {
       {"looping at double pitch wraps twice", 1, true, 2, 1, 1.1f, true, 0.2f},
       {"pitch 0 holds", 1, false, 0, 1, 2, true, 0},
       {"time scale 0 holds", 1, false, 1, 0, 2, true, 0},
+      {"real time through slow motion", 1, false, 1, 0.5f, 0.6f, true, 0.6f, true},
+      {"real time while paused", 1, false, 1, 0, 0.4f, true, 0.4f, true},
   };
   for (const PlaybackCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -91,6 +94,7 @@ TEST_F(AudioSourceTest, PlaybackAdvancesWithGameTimeAndPitchAndEndsHeadless) {
     AudioSource& source = AddSource(MakeClip(c.ClipLength));
     source.Loop = c.Loop;
     source.Pitch = c.Pitch;
+    source.IgnoreTimeScale = c.IgnoreTimeScale;
     RuntimeRef().SetTimeScale(c.TimeScale);
     source.Play();
     RunSeconds(c.Seconds);

@@ -8,18 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Audio/MusicSequence.h"
 #include "Engine/Data/Asset.h"
 
 namespace Engine {
 
 /// The waveform a clip without a File is made of.
-enum class AudioGenerator { None, Sine, Square, Saw, Noise, EngineHum, Shatter, EngineLayer };
+enum class AudioGenerator { None, Sine, Square, Saw, Noise, EngineHum, Shatter, EngineLayer, StepSequencer };
 
 template <>
 struct EnumTraits<AudioGenerator> {
   static constexpr EnumMember Members[] = {{"None", 0}, {"Sine", 1},  {"Square", 2},
                                            {"Saw", 3},  {"Noise", 4}, {"EngineHum", 5},
-                                           {"Shatter", 6}, {"EngineLayer", 7}};
+                                           {"Shatter", 6}, {"EngineLayer", 7},
+                                           {"StepSequencer", 8}};
 };
 
 /// How one layer of a four-stroke engine sounds at one engine speed: its cylinders fire
@@ -80,6 +82,10 @@ class AudioClip final : public Asset {
   /// The engine layer of Generator EngineLayer (ignored by the others). Its Duration is
   /// rounded to a whole number of engine cycles, so the loop is seamless.
   EngineLayerShape Layer;
+  /// The piece of Generator StepSequencer (ignored by the others); it sets the clip's length,
+  /// Duration is not used. A piece is rendered the first time its samples are read (a track
+  /// nobody plays costs nothing); its length and frame count are known before that.
+  MusicSequence Music;
 
   void Reflect(FieldVisitor& visitor) override;
   /// Checks the fields (one error line naming the asset) and builds the samples.
@@ -97,15 +103,23 @@ class AudioClip final : public Asset {
   float Length() const;
   int SampleRate() const { return _SampleRate; }  ///< Hz
   int Channels() const { return _Channels; }      ///< 1 or 2
-  std::size_t FrameCount() const { return _Samples.size() / static_cast<std::size_t>(_Channels); }
-  /// Interleaved frames, each value -1..1; empty for a silent clip.
-  std::span<const float> Samples() const { return _Samples; }
+  std::size_t FrameCount() const {
+    return _Deferred ? _DeferredFrames : _Samples.size() / static_cast<std::size_t>(_Channels);
+  }
+  /// Interleaved frames, each value -1..1; empty for a silent clip. Main thread only.
+  std::span<const float> Samples() const {
+    if (_Deferred) RenderDeferred();
+    return _Samples;
+  }
 
  private:
   void Generate();
   void Decode();
+  void RenderDeferred() const;
 
-  std::vector<float> _Samples;
+  mutable std::vector<float> _Samples;
+  mutable bool _Deferred = false;  ///< a piece of music waits to be rendered
+  std::size_t _DeferredFrames = 0;
   int _SampleRate = AudioClipLimits::GeneratedSampleRate;
   int _Channels = 1;
 };

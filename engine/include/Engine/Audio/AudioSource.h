@@ -21,7 +21,7 @@ struct AudioSourceLimits {
 /// Plays its Clip, and one-shots over it, at its object's position.
 ///
 /// The playback position lives here and advances in the audio world's presentation by the
-/// frame's game time × Pitch, headless too: a clip that is not looping stops at its end, and
+/// frame's game time × Pitch (real time × Pitch with IgnoreTimeScale), headless too: a clip that is not looping stops at its end, and
 /// what the game reads (IsPlaying, Time) never depends on a sound device.
 ///
 /// Enabled sources on active objects are registered with the audio world; disabling or
@@ -46,6 +46,9 @@ class AudioSource final : public Component {
   /// between them; 0 turns it off. The shift fades out with SpatialBlend, as 2D voices have no place.
   float DopplerLevel = 1;
   bool PlayOnAwake = true;  ///< plays Clip each time the source becomes enabled
+  /// Advances by real frame time and plays on while the game is paused or slowed: music and
+  /// menu sounds, whose backend playback runs at real speed, keep in step with the core then.
+  bool IgnoreTimeScale = false;
 
   void Reflect(FieldVisitor& visitor) override;
   /// Registers with the audio world and plays when PlayOnAwake; out-of-range authored fields
