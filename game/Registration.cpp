@@ -29,6 +29,8 @@
 #include "menu/LevelManager.h"
 #include "menu/MenuNavigation.h"
 #include "menu/OrbitCamera.h"
+#include "menu/UnitsSwitch.h"
+#include "menu/VolumeSlider.h"
 #include "level/MoveRB.h"
 #include "level/RagdolYaratCs.h"
 #include "level/RandomSpawnerSC.h"
@@ -101,6 +103,8 @@ void RegisterGameTypes() {
   registry.RegisterComponent<MenuNavigation>("MenuNavigation");
   registry.RegisterComponent<ControlsScreen>("ControlsScreen");
   registry.RegisterComponent<OrbitCamera>("OrbitCamera");
+  registry.RegisterComponent<UnitsSwitch>("UnitsSwitch");
+  registry.RegisterComponent<VolumeSlider>("VolumeSlider");
   registry.RegisterComponent<MoveRB>("MoveRB");
   registry.RegisterComponent<RagdolYaratCs>("RagdolYaratCs");
   registry.RegisterComponent<RagdollYaratCs>("RagdollYaratCs");

@@ -1,7 +1,9 @@
 #include "common/B.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Preferences.h"
 #include "Engine/Runtime.h"
+#include "common/GameSettings.h"
 
 namespace Torvan {
 
@@ -13,6 +15,10 @@ GameBalance::Settings* B::Settings() {
     return nullptr;
   }
   _Settings = runtime->Assets().Load<GameBalance::Settings>("Settings");
+  if (GameBalance::GameSettings* game = _Settings ? _Settings->GameSettings.Get() : nullptr) {
+    const std::int32_t stored = runtime->GetPreferences().GetInt(GameBalance::MeasurementSystemPreference, -1);
+    if (stored == 0 || stored == 1) game->EnumMeasurementSystem = static_cast<MeasurementSystem>(stored);
+  }
   return _Settings.Get();
 }
 

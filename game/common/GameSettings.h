@@ -14,6 +14,10 @@ class VehicleController;
 
 namespace Torvan::GameBalance {
 
+/// The player's stored choice of units (0 kilometres, 1 miles), laid over EnumMeasurementSystem
+/// when the settings load.
+inline constexpr const char* MeasurementSystemPreference = "MeasurementSystem";
+
 class GameSettings : public Engine::Asset {
  public:
   /// Unit system for speeds shown to the player (KM: km/h, Mile: mph).
