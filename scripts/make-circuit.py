@@ -285,7 +285,9 @@ def main():
         {"name": "Menu", "components": [{"type": "Menu", "CanHideMainMenu": True, "MainParent": "/Canvas/Help",
                                         "HelpTextGO": "/Canvas/HelpHint",
                                         "ButtonScenes": [{"Btn": "/Canvas/Help/ToMenu",
-                                                          "Scene": {"SceneName": "menu"}}]}]},
+                                                          "Scene": {"SceneName": "menu"}},
+                                                         {"Btn": "/Canvas/Help/Restart",
+                                                          "Scene": {"SceneName": "circuit"}}]}]},
         ground(samples),
     ]
     pieces_of_road = road(samples, room)
@@ -293,7 +295,8 @@ def main():
     objects += pieces_of_road + [path, boost_zones(samples)] + grid()
     objects.append({"name": "Start", "tag": "Respawn", "position": [3, 0.5, -50]})
     objects.append({"name": "Race", "components": [{"type": "RaceProgress", "Laps": 3, "LapText": "/Canvas/Lap",
-                                                    "PositionText": "/Canvas/Position"}]})
+                                                    "PositionText": "/Canvas/Position",
+                                                    "EndOfRunScreen": "/Canvas/Help"}]})
     objects.append(canvas())
     objects.append({"template": "templates/ui/level_controls"})  # music and slow motion
 
@@ -313,27 +316,14 @@ def main():
 
 
 def canvas():
-    def label(name, anchor, pos, size, text, align, font=20):
+    """The driving overlay (keys and end-of-run buttons behind escape) with the race's labels."""
+    def label(name, pos, text):
         return {"name": name, "components": [
-            {"type": "RectTransform", "AnchorMin": anchor, "AnchorMax": anchor, "Pivot": anchor,
-             "AnchoredPosition": pos, "SizeDelta": size},
-            {"type": "Text", "Text": text, "FontSize": font, "Alignment": align}]}
-    panel = {"name": "Canvas", "components": [{"type": "Canvas", "ReferenceResolution": [1280, 720]}], "children": [
-        label("TimeScale", [0.5, 1], [0, -16], [300, 30], "Time scale: 1", "MiddleCenter"),
-        label("Lap", [0, 1], [16, -16], [240, 36], "Lap 1/3", "UpperLeft", 28),
-        label("Position", [0, 1], [16, -56], [240, 36], "", "UpperLeft", 28),
-        label("HelpHint", [0, 0], [16, 16], [300, 30], "Esc: keys", "LowerLeft"),
-        label("Help", [0, 0], [16, 50], [420, 300],
-              "W/S or arrows: throttle, brake, reverse\nA/D or arrows: steer\nSpace: hand brake   Shift: boost\n"
-              "E/Q: gear up/down   R: reset the car\nC: view   L: lights\nF2: rebuild the car   F3: restart\n"
-              "Keypad +/-: game speed", "LowerLeft")]}
-    # Behind escape with the keys: back to the main menu.
-    help_label = panel["children"][-1]
-    help_label["children"] = [{"template": "templates/ui/button", "name": "ToMenu", "override": [
-        {"type": "RectTransform", "AnchorMin": [0, 1], "AnchorMax": [0, 1], "Pivot": [0, 0],
-         "AnchoredPosition": [0, 10], "SizeDelta": [200, 42]},
-        {"type": "Text", "object": "Label", "Text": "Main menu"}]}]
-    return panel
+            {"type": "RectTransform", "AnchorMin": [0.5, 1], "AnchorMax": [0.5, 1], "Pivot": [0.5, 1],
+             "AnchoredPosition": pos, "SizeDelta": [300, 36]},
+            {"type": "Text", "Text": text, "FontSize": 28, "Alignment": "MiddleCenter"}]}
+    return {"template": "templates/levels/overlay", "children": [
+        label("Lap", [0, -48], "Lap 1/3"), label("Position", [0, -84], "")]}
 
 
 if __name__ == "__main__":

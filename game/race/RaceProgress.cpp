@@ -29,6 +29,7 @@ void RaceProgress::Reflect(Engine::FieldVisitor& v) {
   v.Visit("AIPath", AIPath);
   v.Visit("LapText", LapText);
   v.Visit("PositionText", PositionText);
+  v.Visit("EndOfRunScreen", EndOfRunScreen);
 }
 
 std::string RaceProgress::OnLoaded() {
@@ -138,8 +139,13 @@ const RaceEntry* RaceProgress::PlayerEntry() const {
 void RaceProgress::OnUpdate() {
   const RaceEntry* player = PlayerEntry();
   if (!player) return;
-  if (LapText) LapText->Text = fmt::format("Lap {}/{}", LapOf(*player), Laps);
+  const bool finished = player->FinishOrder > 0;
+  if (LapText) LapText->Text = finished ? std::string("Finished") : fmt::format("Lap {}/{}", LapOf(*player), Laps);
   if (PositionText) PositionText->Text = fmt::format("Position {}/{}", player->Position, _Entries.size());
+  if (finished && !_EndShown) {
+    _EndShown = true;
+    if (Engine::SceneObject* screen = EndOfRunScreen.Get()) screen->SetActive(true);
+  }
 }
 
 }  // namespace Torvan

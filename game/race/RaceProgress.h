@@ -52,6 +52,8 @@ class RaceProgress : public Engine::Component {
   Engine::Handle<Engine::Text> LapText;
   /// Shows "Position p/M" for the player's car; optional.
   Engine::Handle<Engine::Text> PositionText;
+  /// Shown once the player's car finishes the race (the end-of-run buttons); optional.
+  Engine::Handle<Engine::SceneObject> EndOfRunScreen;
 
   void Reflect(Engine::FieldVisitor& v) override;
   std::string OnLoaded() override;
@@ -59,7 +61,8 @@ class RaceProgress : public Engine::Component {
   void OnStart() override;
   /// Moves every car along the lap, counts its laps and ranks the field.
   void OnPhysicsStep() override;
-  /// Writes the player's lap and position into the labels.
+  /// Writes the player's lap and position into the labels ("Finished p/M" once it has), and
+  /// shows EndOfRunScreen when the player's car finishes.
   void OnUpdate() override;
 
   /// Every tracked car, in the order found.
@@ -79,6 +82,7 @@ class RaceProgress : public Engine::Component {
 
   std::vector<RaceEntry> _Entries;
   std::int32_t _Finishers = 0;
+  bool _EndShown = false;
 };
 
 }  // namespace Torvan
