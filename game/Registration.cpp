@@ -22,6 +22,7 @@
 #include "level/DetachChildOnEnable.h"
 #include "level/InterstitialAd.h"
 #include "level/MainLightsOnStart.h"
+#include "level/ShowLater.h"
 #include "menu/CarDisplayInfo.h"
 #include "menu/CarSelector.h"
 #include "menu/CarSpawner.h"
@@ -96,6 +97,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<VehicleSFX>("VehicleSFX");
   registry.RegisterComponent<DetachChildOnEnable>("DetachChildOnEnable");
   registry.RegisterComponent<MainLightsOnStart>("MainLightsOnStart");
+  registry.RegisterComponent<ShowLater>("ShowLater");
   registry.RegisterComponent<CarSelector>("CarSelector");
   registry.RegisterComponent<CarSpawner>("CarSpawner");
   registry.RegisterComponent<LevelManager>("LevelManager");

@@ -24,6 +24,7 @@ class CrashCourseTest : public TorvanTest::SceneTest {
     bool EngineDead = false;
     int EngineDeaths = 0;
     bool SeatedShown = true;
+    bool EndOfRunShown = false;  // the restart and menu buttons, a few seconds after the crash
     /// m, the torso's place in the car's frame less the car's box: positive on an axis where it
     /// lies beyond the box.
     glm::vec3 TorsoBeyondCar{0};
@@ -59,6 +60,10 @@ class CrashCourseTest : public TorvanTest::SceneTest {
     outcome.TorsoBeyondCar = glm::abs(local - bounds.Center) - bounds.Extents;
     outcome.TorsoAhead = local.z - bounds.Max().z;
     outcome.Hash = GetScene().Physics()->StateHash();
+    if (Engine::SceneObject* canvas = GetScene().Find("Canvas")) {
+      const Engine::Transform* help = canvas->GetTransform().Find("Help");
+      outcome.EndOfRunShown = help && help->GetSceneObject().ActiveSelf();
+    }
     return outcome;
   }
 };
@@ -69,6 +74,7 @@ TEST_F(CrashCourseTest, DrivenAtTheWallTheCrashThrowsTheDriverOutAndKillsTheEngi
   EXPECT_FALSE(first.SeatedShown);
   EXPECT_TRUE(first.EngineDead);
   EXPECT_EQ(first.EngineDeaths, 1);
+  EXPECT_TRUE(first.EndOfRunShown);
   const glm::vec3 beyond = first.TorsoBeyondCar;
   EXPECT_GT(std::max({beyond.x, beyond.y, beyond.z}), 0.0f) << "the torso ended outside the car";
   EXPECT_GT(first.TorsoAhead, 0.0f) << "thrown out forwards, not squeezed out through the roof";
