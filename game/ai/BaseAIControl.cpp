@@ -60,6 +60,13 @@ void BaseAIControl::SetBrakeReverse(float value) { _BrakeReverse = std::clamp(Fi
 
 void BaseAIControl::SetHorizontal(float value) { _Horizontal = std::clamp(Finite(value), -1.0f, 1.0f); }
 
+void BaseAIControl::ReleaseAndResetCar() {
+  SetHorizontal(0);
+  SetAcceleration(0);
+  SetBrakeReverse(0);
+  if (CarController* car = Car()) car->ResetVehicle();
+}
+
 void BaseAIControl::OnTriggerEnter(Engine::Collider& other) {
   AITrigger* trigger = other.GetComponent<AITrigger>();
   if (trigger && trigger != _ActiveTrigger.Get()) SetActiveTrigger(trigger);

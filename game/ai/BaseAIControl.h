@@ -77,6 +77,8 @@ class BaseAIControl : public Engine::Component, public ICarControl {
   void SetBrakeReverse(float value);
   void SetHorizontal(float value);
   void SetHandBrake(bool value) { _HandBrake = value; }
+  /// Lets go of every control and resets the car (the stuck driver's last resort).
+  void ReleaseAndResetCar();
 
   /// Binds the CarController on this object and installs this driver. False (error line, the
   /// component disabled) without one.

@@ -103,10 +103,7 @@ void DriftAIControl::ApplyStuckTest(float dt, float gameTime) {
       SetBrakeReverse(1);
       return;
     case StuckReversal::Outcome::ResetCar:
-      SetHorizontal(0);
-      SetAcceleration(0);
-      SetBrakeReverse(0);
-      Car()->ResetVehicle();
+      ReleaseAndResetCar();
       return;
   }
 }

@@ -105,10 +105,7 @@ void PursuitAIControl::ApplyStuckTest(float dt, float gameTime) {
       SetHorizontal(-Horizontal());
       return;
     case StuckReversal::Outcome::ResetCar:
-      SetHorizontal(0);
-      SetAcceleration(0);
-      SetBrakeReverse(0);
-      Car()->ResetVehicle();
+      ReleaseAndResetCar();
       return;
   }
 }
