@@ -5,6 +5,7 @@
 
 #include "Engine/Audio/AudioClip.h"
 #include "NoiseSource.h"
+#include "Phasor.h"
 
 namespace Engine {
 
@@ -32,14 +33,8 @@ EngineLayerShape Usable(const EngineLayerShape& shape) {
   return s;
 }
 
-/// A unit phasor (cos, sin). Every partial of a sample is a power of one of two phasors, and
-/// both turn by a fixed step from sample to sample, so a sample costs a few multiplications
-/// however many harmonics and cylinders the layer has.
-struct Phasor {
-  double Cos = 1, Sin = 0;
-  static Phasor At(double angle) { return {std::cos(angle), std::sin(angle)}; }
-  Phasor operator*(const Phasor& o) const { return {Cos * o.Cos - Sin * o.Sin, Sin * o.Cos + Cos * o.Sin}; }
-};
+using AudioSynth::Phasor;
+using AudioSynth::PhaseResyncFrames;
 
 /// Where a sample lies: the firing order and the engine cycle's own order (shifted by 1.3 rad).
 struct TonePhase {
@@ -52,10 +47,6 @@ struct TonePhase {
 };
 
 const Phasor HalfRadian = Phasor::At(0.5);
-
-/// Samples turned on from an exact phase before it is computed afresh: rounding stays far
-/// below a float sample's resolution.
-constexpr std::size_t PhaseResyncFrames = 256;
 
 /// One sample of the dry engine tone at `phase`.
 double DryTone(const EngineLayerShape& s, const TonePhase& phase, double noise) {
