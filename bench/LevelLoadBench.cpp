@@ -47,8 +47,8 @@ Engine::RuntimeSettings BenchSettings() {
 /// One level as the benchmarks load it: by its name in the scene list, or a document built here.
 struct Level {
   std::string Name;
-  std::string SceneAsset;    // the file the level starts from
-  nlohmann::json Document;   // null: load through the scene list
+  std::string SceneAsset;   // the file the level starts from
+  nlohmann::json Document;  // null: load through the scene list
 };
 
 /// Free drive with parked cars added in two rows north of the start until the level holds
@@ -60,9 +60,10 @@ Level BigFreeDrive(Engine::Runtime& runtime, int cars) {
   nlohmann::json& objects = level.Document["objects"];
   constexpr int OwnCars = 6;
   for (int i = 0; i < cars - OwnCars; ++i) {
-    objects.push_back({{"template", CarTemplates[i % 3]},
-                       {"name", fmt::format("Parked{}", i)},
-                       {"position", {-21.0f + 6.0f * static_cast<float>(i % 8), 0.2f, 15.0f + 8.0f * static_cast<float>(i / 8)}}});
+    objects.push_back(
+        {{"template", CarTemplates[i % 3]},
+         {"name", fmt::format("Parked{}", i)},
+         {"position", {-21.0f + 6.0f * static_cast<float>(i % 8), 0.2f, 15.0f + 8.0f * static_cast<float>(i / 8)}}});
   }
   return level;
 }
@@ -158,17 +159,23 @@ void RegisterLevel(const Level& level) {
   const std::string warm = fmt::format("LevelLoadWarm/{}", level.Name);
   const std::string parse = fmt::format("LevelParseFiles/{}", level.Name);
   benchmark::RegisterBenchmark(cold.c_str(), [level](benchmark::State& s) { LoadCold(s, level); })
-      ->UseManualTime()->Iterations(LoadIterations)->Unit(benchmark::kMillisecond);
+      ->UseManualTime()
+      ->Iterations(LoadIterations)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(warm.c_str(), [level](benchmark::State& s) { LoadWarm(s, level); })
-      ->UseManualTime()->Iterations(LoadIterations)->Unit(benchmark::kMillisecond);
+      ->UseManualTime()
+      ->Iterations(LoadIterations)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(parse.c_str(), [level](benchmark::State& s) { ParseFiles(s, FilesOf(level)); })
-      ->Iterations(ParseIterations)->Unit(benchmark::kMillisecond);
+      ->Iterations(ParseIterations)
+      ->Unit(benchmark::kMillisecond);
 
   const std::string loads = fmt::format("/iterations:{}/manual_time", LoadIterations);
   const std::string parsed = fmt::format("{}/iterations:{}", parse, ParseIterations);
   const std::string budget = "LoadBudget100ms/iterations:1/manual_time";
   ReportRatio(cold + loads, parsed, fmt::format("{}: cold load to first frame / parsing its files", level.Name));
-  ReportRatio(warm + loads, parsed, fmt::format("{}: warm load (restart) to first frame / parsing its files", level.Name));
+  ReportRatio(warm + loads, parsed,
+              fmt::format("{}: warm load (restart) to first frame / parsing its files", level.Name));
   ReportRatio(cold + loads, budget, fmt::format("{}: cold load to first frame / 100 ms", level.Name));
   ReportRatio(warm + loads, budget, fmt::format("{}: warm load (restart) to first frame / 100 ms", level.Name));
 }

@@ -17,8 +17,8 @@ constexpr double TwoPi = 2.0 * glm::pi<double>();
 double Fraction(double x) { return x - std::floor(x); }
 
 using AudioSynth::NoiseSource;
-using AudioSynth::Phasor;
 using AudioSynth::PhaseResyncFrames;
+using AudioSynth::Phasor;
 
 const Phasor HumShift = Phasor::At(0.7);
 

@@ -33,8 +33,8 @@ EngineLayerShape Usable(const EngineLayerShape& shape) {
   return s;
 }
 
-using AudioSynth::Phasor;
 using AudioSynth::PhaseResyncFrames;
+using AudioSynth::Phasor;
 
 /// Where a sample lies: the firing order and the engine cycle's own order (shifted by 1.3 rad).
 struct TonePhase {
