@@ -19,6 +19,10 @@ std::vector<Ratio>& Ratios() {
   static std::vector<Ratio> ratios;
   return ratios;
 }
+std::vector<std::function<void()>>& Registrars() {
+  static std::vector<std::function<void()>> registrars;
+  return registrars;
+}
 
 // Keeps each benchmark's time per iteration so ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -43,10 +47,13 @@ void ReportDifferenceRatio(std::string subject, std::string without, std::string
   Ratios().push_back({std::move(subject), std::move(baseline), std::move(label), std::move(without)});
 }
 
+void RegisterLater(std::function<void()> registrar) { Registrars().push_back(std::move(registrar)); }
+
 }  // namespace TorvanBench
 
 int main(int argc, char** argv) {
   Torvan::RegisterGameTypes();
+  for (const auto& registrar : TorvanBench::Registrars()) registrar();
   benchmark::Initialize(&argc, argv);
   TorvanBench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -5,6 +5,7 @@
 
 #include "Engine/Audio/AudioClip.h"
 #include "NoiseSource.h"
+#include "Phasor.h"
 
 namespace Engine {
 
@@ -32,18 +33,41 @@ EngineLayerShape Usable(const EngineLayerShape& shape) {
   return s;
 }
 
-/// One sample of the dry engine tone at `cycle` (0..1 through one engine cycle of two turns).
-double DryTone(const EngineLayerShape& s, double cycle, double noise) {
-  const double firing = s.Cylinders * cycle;
-  double sum = s.Harmonics.empty() ? std::sin(TwoPi * firing) : 0.0;
-  for (std::size_t h = 0; h < s.Harmonics.size(); ++h) {
-    sum += s.Harmonics[h] * std::sin(TwoPi * static_cast<double>(h + 1) * firing + 0.5 * static_cast<double>(h));
+using AudioSynth::PhaseResyncFrames;
+using AudioSynth::Phasor;
+
+/// Where a sample lies: the firing order and the engine cycle's own order (shifted by 1.3 rad).
+struct TonePhase {
+  Phasor Firing;
+  Phasor Cycle;
+  /// At `cycle` (0..1 through one engine cycle of two turns).
+  static TonePhase At(const EngineLayerShape& s, double cycle) {
+    return {Phasor::At(TwoPi * s.Cylinders * cycle), Phasor::At(TwoPi * cycle + 1.3)};
   }
-  // Uneven cylinders: the orders of the engine cycle below the firing order.
-  for (int k = 1; k < s.Cylinders; ++k) sum += s.Roughness * 0.35 / k * std::sin(TwoPi * k * cycle + 1.3 * k);
+};
+
+const Phasor HalfRadian = Phasor::At(0.5);
+
+/// One sample of the dry engine tone at `phase`.
+double DryTone(const EngineLayerShape& s, const TonePhase& phase, double noise) {
+  double sum = s.Harmonics.empty() ? phase.Firing.Sin : 0.0;
+  // Harmonic h (from 0) is at (h + 1) * firing + 0.5 * h = firing + h * (firing + 0.5).
+  const Phasor harmonicStep = phase.Firing * HalfRadian;
+  Phasor harmonic = phase.Firing;
+  for (float weight : s.Harmonics) {
+    sum += weight * harmonic.Sin;
+    harmonic = harmonic * harmonicStep;
+  }
+  // Uneven cylinders: the orders of the engine cycle below the firing order, order k at k * (cycle + 1.3).
+  Phasor order = phase.Cycle;
+  for (int k = 1; k < s.Cylinders; ++k) {
+    sum += s.Roughness * 0.35 / k * order.Sin;
+    order = order * phase.Cycle;
+  }
   // Combustion noise comes in a burst as each cylinder fires.
-  const double pulse = std::pow(0.5 + 0.5 * std::cos(TwoPi * firing), 6);
-  return sum + s.Noise * 1.5 * pulse * noise;
+  const double rise = 0.5 + 0.5 * phase.Firing.Cos;
+  const double rise3 = rise * rise * rise;
+  return sum + s.Noise * 1.5 * rise3 * rise3 * noise;
 }
 
 /// Adds the exhaust's resonance: a band-pass at the resonance frequency, run round the loop
@@ -84,9 +108,16 @@ void GenerateEngineLayer(std::vector<float>& out, const EngineLayerShape& shape,
   // The phase is laid out over the frames themselves, so the last frame leads into the first.
   AudioSynth::NoiseSource noise;
   out.resize(frames);
+  const double cycleStep = static_cast<double>(cycles) / static_cast<double>(frames);
+  const TonePhase step{Phasor::At(TwoPi * s.Cylinders * cycleStep), Phasor::At(TwoPi * cycleStep)};
+  TonePhase phase;
   for (std::size_t i = 0; i < frames; ++i) {
-    const double cycle = static_cast<double>(cycles) * static_cast<double>(i) / static_cast<double>(frames);
-    out[i] = static_cast<float>(DryTone(s, cycle - std::floor(cycle), noise.Next()));
+    if (i % PhaseResyncFrames == 0) {
+      const double cycle = static_cast<double>(cycles) * static_cast<double>(i) / static_cast<double>(frames);
+      phase = TonePhase::At(s, cycle - std::floor(cycle));
+    }
+    out[i] = static_cast<float>(DryTone(s, phase, noise.Next()));
+    phase = {phase.Firing * step.Firing, phase.Cycle * step.Cycle};
   }
   AddResonance(out, s, sampleRate);
   float peak = 0;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,28 @@ float LargestStep(std::span<const float> samples) {
   return largest;
 }
 
+/// The dry tone of `s` (no noise, no resonance) over `frames` frames holding `cycles` engine
+/// cycles, one sine per partial, scaled to peak at 1.
+std::vector<float> DirectDryTone(const EngineLayerShape& s, std::size_t frames, long cycles) {
+  const double twoPi = 2 * std::numbers::pi;
+  std::vector<double> tone(frames);
+  double peak = 0;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double cycle = static_cast<double>(cycles) * static_cast<double>(i) / static_cast<double>(frames);
+    const double firing = s.Cylinders * cycle;
+    double sum = s.Harmonics.empty() ? std::sin(twoPi * firing) : 0.0;
+    for (std::size_t h = 0; h < s.Harmonics.size(); ++h) {
+      sum += s.Harmonics[h] * std::sin(twoPi * static_cast<double>(h + 1) * firing + 0.5 * static_cast<double>(h));
+    }
+    for (int k = 1; k < s.Cylinders; ++k) sum += s.Roughness * 0.35 / k * std::sin(twoPi * k * cycle + 1.3 * k);
+    tone[i] = sum;
+    peak = std::max(peak, std::abs(sum));
+  }
+  std::vector<float> out(frames);
+  for (std::size_t i = 0; i < frames; ++i) out[i] = static_cast<float>(tone[i] / peak);
+  return out;
+}
+
 struct LayerCase {
   const char* Clip;
   int Cylinders;
@@ -92,6 +115,40 @@ TEST_F(EngineLayerTest, ALayerHoldsAWholeNumberOfEngineCyclesAndClampsBadFields)
   ASSERT_EQ(_Log.Errors().size(), 1u);
   EXPECT_NE(_Log.Errors().front().find("Layer.Cylinders 40 clamped to 16"), std::string::npos) << _Log.Errors().front();
   EXPECT_NE(_Log.Errors().front().find("Layer.ResonanceQ"), std::string::npos);
+}
+
+// The generator turns phasors from sample to sample instead of taking a sine per partial; over
+// a long clip that must not drift from the tone the fields describe.
+TEST(EngineLayerToneTest, MatchesOneSinePerPartialOverALongClip) {
+  struct ToneCase {
+    int Cylinders;
+    std::vector<float> Harmonics;
+    float Roughness;
+    float Rpm;
+  };
+  const ToneCase cases[] = {
+      {4, {1, 0.5f, 0.25f}, 0.6f, 900},
+      {8, std::vector<float>(16, 0.5f), 1, 6500},
+      {3, {}, 0.3f, 3000},
+  };
+  constexpr int SampleRate = 44100;
+  for (const ToneCase& c : cases) {
+    SCOPED_TRACE(c.Cylinders);
+    EngineLayerShape shape;
+    shape.Cylinders = c.Cylinders;
+    shape.Harmonics = c.Harmonics;
+    shape.Roughness = c.Roughness;
+    shape.Rpm = c.Rpm;
+    shape.Noise = 0;
+    shape.ResonanceGain = 0;
+    std::vector<float> samples;
+    GenerateEngineLayer(samples, shape, 10, SampleRate, 1);
+    const long cycles = std::lround(10.0 * c.Rpm / 120.0);
+    const std::vector<float> direct = DirectDryTone(shape, samples.size(), cycles);
+    float largest = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) largest = std::max(largest, std::abs(samples[i] - direct[i]));
+    EXPECT_LT(largest, 1e-5f);
+  }
 }
 
 }  // namespace
