@@ -15,7 +15,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from props import block, place, write_json  # noqa: E402
+from props import block, count_renderers, place, scatter_trees, write_json  # noqa: E402
 
 STREET_Z = 165.0        # centre line of the main street
 STREET_HALF = 7.0       # m of asphalt either side of its centre
@@ -146,34 +146,7 @@ TREE_SPACING = 9.0
 
 
 def trees():
-    rng = random.Random(7)
-    out, planted = [], []
-    for (x0, x1, z0, z1), count in GROVES:
-        tries = 0
-        placed = 0
-        while placed < count and tries < 200:
-            tries += 1
-            x, z = rng.uniform(x0, x1), rng.uniform(z0, z1)
-            if any((x - px) ** 2 + (z - pz) ** 2 < TREE_SPACING ** 2 for px, pz in planted):
-                continue
-            planted.append((x, z))
-            kind = "tree_conifer" if rng.random() < 0.4 else "tree_broadleaf"
-            out.append(place("templates/props/" + kind, x, z, rng.uniform(0, 360)))
-            placed += 1
-    return {"name": "Trees", "children": out}
-
-
-def count_renderers(node, props_dir):
-    """Renderers in the tree, counting those inside each placed template."""
-    import json
-    import re
-    if "template" in node:
-        name = node["template"].split("/")[-1]
-        with open(os.path.join(props_dir, name + ".json")) as f:
-            text = re.sub(r"^\s*//.*$", "", f.read(), flags=re.M)
-        return count_renderers(json.loads(text)["root"], props_dir)
-    own = sum(1 for c in node.get("components", []) if c["type"] == "MeshRenderer")
-    return own + sum(count_renderers(c, props_dir) for c in node.get("children", []))
+    return {"name": "Trees", "children": scatter_trees(random.Random(7), GROVES, TREE_SPACING)}
 
 
 def main():
@@ -184,8 +157,7 @@ def main():
               "// a main street at z = 165 with buildings on both sides, a road north to it from the start,\n"
               "// white lines, pavements, lamp posts, crash rails at the street's ends and trees on the grass.\n")
     write_json(out, header, {"type": "Template", "root": root})
-    props_dir = os.path.join(here, "..", "content", "templates", "props")
-    print("%d renderers" % count_renderers(root, props_dir))
+    print("%d renderers" % count_renderers(root, os.path.join(here, "..", "content")))
 
 
 if __name__ == "__main__":

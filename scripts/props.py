@@ -46,6 +46,38 @@ def place(template, x, z, heading=0.0, y=0.0, name=None):
     return obj
 
 
+def scatter_trees(rng, groves, spacing, planted=None):
+    """Trees of both kinds at random in each grove ((x0, x1, z0, z1), count), at least `spacing`
+    m from each other and from the points already in `planted` ((x, z) pairs, extended)."""
+    planted = [] if planted is None else planted
+    out = []
+    for (x0, x1, z0, z1), count in groves:
+        placed, tries = 0, 0
+        while placed < count and tries < 200:
+            tries += 1
+            x, z = rng.uniform(x0, x1), rng.uniform(z0, z1)
+            if any((x - px) ** 2 + (z - pz) ** 2 < spacing ** 2 for px, pz in planted):
+                continue
+            planted.append((x, z))
+            kind = "tree_conifer" if rng.random() < 0.4 else "tree_broadleaf"
+            out.append(place("templates/props/" + kind, x, z, rng.uniform(0, 360)))
+            placed += 1
+    return out
+
+
+def count_renderers(node, content_dir):
+    """Renderers in a scene-object tree, counting those inside each placed template."""
+    import json
+    import os
+    import re
+    if "template" in node:
+        with open(os.path.join(content_dir, node["template"] + ".json")) as f:
+            text = re.sub(r"^\s*//.*$", "", f.read(), flags=re.M)
+        return count_renderers(json.loads(text)["root"], content_dir)
+    own = sum(1 for c in node.get("components", []) if c["type"] == "MeshRenderer")
+    return own + sum(count_renderers(c, content_dir) for c in node.get("children", []))
+
+
 def _dump(value, indent):
     """JSON with every scene object on a line of its own and its children indented below it."""
     import json
