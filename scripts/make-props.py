@@ -8,6 +8,7 @@ can hit carry static colliders (no rigid body: they never move).
 
 Run from the repository root: scripts/make-props.py
 """
+import math
 import os
 import sys
 
@@ -41,7 +42,6 @@ def window_grid(width, depth, floors, floor_height, wall, glass, first=0):
 
 def pitched_roof(width, depth, eaves, pitch=30.0):
     """Two slabs meeting over the ridge along z."""
-    import math
     half = width / 2 + 0.3
     slope = half / math.cos(math.radians(pitch))
     rise = half * math.tan(math.radians(pitch))

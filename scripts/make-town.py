@@ -4,7 +4,7 @@
 A main street runs east-west at z = 165 with shops, houses, flats and office blocks on both
 sides, joined to the start by a road running north along x = 0; both have white edge lines and
 a dashed centre line, pavements and lamp posts. Trees stand on the grass tiles. Kept clear:
-the start area and the road north of it (|x| < 14, so cars driven straight ahead meet
+the start area and the road north of it (|x| < 10, so cars driven straight ahead meet
 nothing), the ramp's landing to the north of it, the wall and crates, the crash corner, the
 east and west start points' run-in along z = 0, and the race drivers' loop in the south half.
 
