@@ -5,13 +5,19 @@ The centre line is walked as a turtle (heading 0 = +z, right turns positive); th
 the last two straights are solved so the lap closes. From the centre line come the path's
 waypoints (every ~10 m, with speed limits from the bend radius and the braking distance to the
 next bend, and side room that narrows and widens), the asphalt strip, kerbs on the bends,
-barriers beyond the side room, boost zones and the starting grid.
+barriers beyond the side room, boost zones, the starting grid, and the scenery: a grandstand by the start straight, trees and
+a few buildings well beyond the barriers.
 
 Run from the repository root: scripts/make-circuit.py
 """
 import json
 import math
 import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from props import place  # noqa: E402
 
 STEP = 10.0          # m between waypoints and road pieces
 GRIP = 7.0           # m/s², lateral acceleration the limits allow in a bend
@@ -241,6 +247,42 @@ def race_path(samples, room, limit):
     return path
 
 
+SCENERY_CLEAR = 45.0  # m from the centre line to the nearest tree or building
+BUILDINGS = ["office", "apartments", "shop", "house_brick", "house_plaster"]
+
+
+def near_track(samples, x, z, clearance):
+    return any((x - s[0]) ** 2 + (z - s[1]) ** 2 < clearance ** 2 for s in samples[::5])
+
+
+def scenery(samples):
+    """A grandstand facing the lap line from the west, then trees and a few buildings scattered
+    beyond SCENERY_CLEAR, off both sides of the lap, from a fixed seed."""
+    rng = random.Random(11)
+    out = [place("templates/props/grandstand", -24, 0, 90, name="Grandstand")]
+    taken = [(-24.0, 0.0, 25.0)]  # (x, z, radius kept free)
+    n = len(samples)
+    for i in range(0, n, 70):
+        x, z, h, _, _ = samples[i]
+        r = right_of(h)
+        for side in (-1, 1):
+            d = side * rng.uniform(SCENERY_CLEAR + 5, SCENERY_CLEAR + 60)
+            px, pz = x + r[0] * d, z + r[1] * d
+            building = rng.random() < 0.12
+            keep = 14.0 if building else 5.0
+            if near_track(samples, px, pz, SCENERY_CLEAR + keep) or \
+                    any((px - tx) ** 2 + (pz - tz) ** 2 < (tr + keep) ** 2 for tx, tz, tr in taken):
+                continue
+            taken.append((px, pz, keep))
+            if building:
+                # Facing the track: the prop's front (+z) turned towards the centre line.
+                out.append(place("templates/props/" + rng.choice(BUILDINGS), px, pz, h - 90 * side))
+            else:
+                kind = "tree_conifer" if rng.random() < 0.5 else "tree_broadleaf"
+                out.append(place("templates/props/" + kind, px, pz, rng.uniform(0, 360)))
+    return {"name": "Scenery", "children": out}
+
+
 def boost_zones(samples):
     """Trigger volumes on the two long straights, past the bends' exits."""
     n = len(samples)
@@ -293,7 +335,7 @@ def main():
     ]
     pieces_of_road = road(samples, room)
     path = race_path(samples, room, limit)
-    objects += pieces_of_road + [path, boost_zones(samples)] + grid()
+    objects += pieces_of_road + [path, boost_zones(samples), scenery(samples)] + grid()
     objects.append({"name": "Start", "tag": "Respawn", "position": [3, 0.5, -50]})
     objects.append({"name": "Race", "components": [{"type": "RaceProgress", "Laps": 3, "LapText": "/Canvas/Lap",
                                                     "PositionText": "/Canvas/Position",
