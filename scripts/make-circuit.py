@@ -323,7 +323,6 @@ def main():
     objects = [
         {"template": "templates/ground/default"},
         {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
-        {"name": "WorldBounds", "components": [{"type": "WorldBounds"}]},
         {"name": "GameController", "components": [{"type": "GameController", "TimeScaleText": "/Canvas/TimeScale"}]},
         {"name": "Menu", "components": [{"type": "Menu", "CanHideMainMenu": True, "MainParent": "/Canvas/Help",
                                         "HelpTextGO": "/Canvas/HelpHint",
