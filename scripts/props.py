@@ -46,9 +46,10 @@ def place(template, x, z, heading=0.0, y=0.0, name=None):
     return obj
 
 
-def scatter_trees(rng, groves, spacing, planted=None):
+def scatter_trees(rng, groves, spacing, planted=None, allowed=None):
     """Trees of both kinds at random in each grove ((x0, x1, z0, z1), count), at least `spacing`
-    m from each other and from the points already in `planted` ((x, z) pairs, extended)."""
+    m from each other and from the points already in `planted` ((x, z) pairs, extended), and
+    only where `allowed(x, z)` holds when it is given."""
     planted = [] if planted is None else planted
     out = []
     for (x0, x1, z0, z1), count in groves:
@@ -56,6 +57,8 @@ def scatter_trees(rng, groves, spacing, planted=None):
         while placed < count and tries < 200:
             tries += 1
             x, z = rng.uniform(x0, x1), rng.uniform(z0, z1)
+            if allowed and not allowed(x, z):
+                continue
             if any((x - px) ** 2 + (z - pz) ** 2 < spacing ** 2 for px, pz in planted):
                 continue
             planted.append((x, z))

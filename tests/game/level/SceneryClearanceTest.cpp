@@ -94,7 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The player's start beside the course.
         Level{"driftcourse", "/Scenery", {{-30, -10, -60, -30}}},
         // The lot the chasers hide on and chase over.
-        Level{"pursuit", "/Scenery", {{-140, 140, -140, 140}}}),
+        Level{"pursuit", "/Scenery", {{-140, 140, -140, 140}}},
+        // The yard inside its fence and lamps: the starts, the trailers, the tow and the slalom.
+        Level{"trailyard", "/Scenery", {{-80, 80, -65, 90}}},
+        // The straight with its table-top, and the big kicker's run-up, landing and run-out.
+        Level{"bikepark", "/Scenery", {{-10, 10, -45, 135}, {50, 70, -55, 210}}},
+        // The asphalt field, the crash course's straight and the wall test's straight.
+        Level{"testtrack", "/Scenery", {{-150, 150, -100, 1000}}},
+        Level{"crashcourse", "/Scenery", {{-60, 60, -50, 350}}},
+        Level{"walltest", "/Scenery", {{-60, 60, -50, 250}}}),
     [](const ::testing::TestParamInfo<Level>& param) { return std::string(param.param.Scene); });
 
 }  // namespace
