@@ -43,6 +43,7 @@
 #include "level/zamanSC.h"
 #include "player/PlayerInputs.h"
 #include "player/PlayerTypes.h"
+#include "race/PursuitCatch.h"
 #include "race/RaceProgress.h"
 #include "vehicles/AerodynamicForce.h"
 #include "vehicles/BikeController.h"
@@ -125,6 +126,7 @@ void RegisterGameTypes() {
   registry.RegisterComponent<DriftAIControl>("DriftAIControl", StepPhases::Drivers);
   registry.RegisterComponent<PursuitAIControl>("PursuitAIControl", StepPhases::Drivers);
   registry.RegisterComponent<RaceProgress>("RaceProgress");
+  registry.RegisterComponent<PursuitCatch>("PursuitCatch");
 }
 
 }  // namespace Torvan

@@ -12,6 +12,7 @@
 #include "SceneFixture.h"
 #include "ai/PursuitAIControl.h"
 #include "player/GameController.h"
+#include "race/PursuitCatch.h"
 #include "vehicles/CarController.h"
 
 namespace {
@@ -52,6 +53,18 @@ TEST_F(PursuitLevelTest, ChasersWaitOutOfSightAndWakeAsThePlayerDrivesIntoTheLot
     close += distance < 10 ? 1 : 0;
   }
   EXPECT_GE(close, 3) << "the chasers caught up with the stopped car";
+  const auto* catcher = GetScene().FindObjectOfType<Torvan::PursuitCatch>();
+  ASSERT_NE(catcher, nullptr);
+  EXPECT_FALSE(catcher->Caught()) << "a car driving away, even in reverse, is not caught";
+  // Braking reverses the car away with a chaser at its tail; let go and held on the hand brake,
+  // it is shoved along by the chaser: pinned.
+  _Runtime->GetInput().SetAxis("Vertical", 0);
+  _Runtime->GetInput().SetButton("HandBrake", true);
+  RunSeconds(5);
+  EXPECT_TRUE(catcher->Caught()) << "held by a chaser, the player is caught";
+  ASSERT_TRUE(catcher->EndOfRunScreen);
+  EXPECT_TRUE(catcher->EndOfRunScreen->ActiveSelf()) << "and offered restart and the menu";
+  EXPECT_EQ(catcher->MessageText->Text, "Caught");
   EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
 }
 
