@@ -67,8 +67,8 @@ void RaceAIControl::OnPhysicsStep() {
   if (!Car() || !AIPath) return;
   if (EndOfRoute()) return;
   ProgressUpdate();
-  if (_Reverse) {
-    ReversalStep();
+  if (_Stuck.Reverse) {
+    _Stuck.ReversalStep(StepLength(), GameTime(), ReverceTime());
     return;
   }
   DrivingStep();
@@ -90,28 +90,10 @@ bool RaceAIControl::EndOfRoute() {
   return true;
 }
 
-void RaceAIControl::ReversalStep() {
-  if (_ReverseTimer < ReverceTime()) {
-    _ReverseTimer += StepLength();
-    return;
-  }
-  _LastReverceTime = GameTime();
-  _ReverseTimer = 0;
-  _Reverse = false;
-}
-
-float RaceAIControl::SignedAngleTo(const Engine::Transform& driver, const glm::vec3& point) {
-  glm::vec3 local = driver.InverseTransformDirection(point - driver.Position());
-  local.y = 0;
-  if (glm::dot(local, local) <= 0) return 0;
-  return glm::degrees(std::atan2(local.x, local.z));
-}
-
 float RaceAIControl::TurnTargetSpeed(float angle, float speedLimit, const Torvan::BaseAIConfig& config) {
-  const float look = config.LookAngleSppedFactor;
-  // Falls to 0 at the look angle and rises again beyond it: a route doubling back far ahead
-  // reads as straight, as the turn there is still a long way off.
-  const float f = look != 0 ? std::min(std::abs(1 - std::abs(angle) / look), 1.0f) : 1.0f;
+  // Falls to the minimum at the look angle and rises again beyond it: a route doubling back far
+  // ahead reads as straight, as the turn there is still a long way off.
+  const float f = TurnFactor(angle, config.LookAngleSppedFactor);
   const float s = config.MinSpeed + (speedLimit - config.MinSpeed) * f;
   return std::clamp(s, config.MinSpeed, std::max(config.MinSpeed, config.MaxSpeed));
 }
@@ -185,31 +167,23 @@ void RaceAIControl::Steer() {
 }
 
 void RaceAIControl::StuckTest() {
-  const float speed = Car()->CurrentSpeed();
-  const bool stuck = speed < 10 && std::abs(speed - _PrevSpeed) < 1 && Acceleration() + BrakeReverse() > 0.1f;
-  if (!stuck) {
-    _ReverseTimer = 0;
-    return;
-  }
-  if (_ReverseTimer < ReverceWaitTime()) {
-    _ReverseTimer += StepLength();
-  } else if (GameTime() - _LastReverceTime > BetweenReverceTimeForReset()) {
-    _ReverseTimer = 0;
-    _Reverse = true;
-    SetBrakeReverse(Acceleration() + BrakeReverse());
-    SetAcceleration(0);
-    SetHorizontal(-Horizontal());
-  } else {
-    SetHorizontal(0);
-    SetAcceleration(0);
-    SetBrakeReverse(0);
-    ResetOntoRoute();
-    _ReverseTimer = 0;
+  const float pedals = Acceleration() + BrakeReverse();
+  switch (_Stuck.StuckTest(Car()->CurrentSpeed(), pedals, StepLength(), GameTime(), ReverceWaitTime(),
+                           BetweenReverceTimeForReset())) {
+    case StuckReversal::Outcome::Drive: return;
+    case StuckReversal::Outcome::StartReversal:
+      SetBrakeReverse(pedals);
+      SetAcceleration(0);
+      SetHorizontal(-Horizontal());
+      return;
+    case StuckReversal::Outcome::ResetCar:
+      ResetOntoRoute();
+      return;
   }
 }
 
 void RaceAIControl::ResetOntoRoute() {
-  Car()->ResetVehicle();
+  ReleaseAndResetCar();
   Engine::Rigidbody* body = Car()->RB();
   const RoutePoint& at = ProgressPoint();
   if (!body || at.Direction == glm::vec3(0)) return;

@@ -12,6 +12,7 @@
 #include "Engine/Render/Gizmos.h"
 #include "Engine/Scene/Handle.h"
 #include "ai/AIConfigs.h"
+#include "ai/DriverManoeuvres.h"
 #include "ai/PositioningAIControl.h"
 
 namespace Torvan {
@@ -53,13 +54,13 @@ class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
 
   // ---- run-time state ----
   /// A reversal is running.
-  bool Reverse() const { return _Reverse; }
+  bool Reverse() const { return _Stuck.Reverse; }
   /// s stuck (while driving) or reversed (while reversing).
-  float ReverseTimer() const { return _ReverseTimer; }
+  float ReverseTimer() const { return _Stuck.ReverseTimer; }
   /// m/s, reference speed of the stuck test; never written, so 0.
-  float PrevSpeed() const { return _PrevSpeed; }
+  float PrevSpeed() const { return _Stuck.PrevSpeed; }
   /// s of game time at which the last reversal ended (0 before any).
-  float LastReverceTime() const { return _LastReverceTime; }
+  float LastReverceTime() const { return _Stuck.LastReverceTime; }
   /// Never written; 0.
   float TargetDist() const { return _TargetDist; }
   /// The steering target on the route.
@@ -86,9 +87,6 @@ class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
   float LastAdditionalHitsTime() const { return _LastAdditionalHitsTime; }
 
   // ---- the arithmetic of a step, for reuse and tests ----
-  /// Degrees, -180..180: horizontal angle from the driver's forward axis to `point`, positive to
-  /// the right; 0 when the point is at the driver.
-  static float SignedAngleTo(const Engine::Transform& driver, const glm::vec3& point);
   /// m/s: the target speed for a turn of `angle` degrees ahead (see the driving step).
   static float TurnTargetSpeed(float angle, float speedLimit, const Torvan::BaseAIConfig& config);
   /// m/s: `target` lowered for a car ahead moving at `aheadSpeed`, `distance` m away.
@@ -101,7 +99,6 @@ class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
   void KeepStartingLane();
   /// True when the step ends here (open route finished).
   bool EndOfRoute();
-  void ReversalStep();
   void DrivingStep();
   void Pedals(float speedLimit, float target);
   /// The lane the rays ask for, m (positive to the right).
@@ -109,6 +106,7 @@ class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
   void MoveLane(float goal, float left, float right);
   void Steer();
   void StuckTest();
+  /// Lets go of the controls, resets the car and puts it on the route at its progress, facing along.
   void ResetOntoRoute();
   void FrontRays();
   void SideRays();
@@ -118,10 +116,7 @@ class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
 
   Engine::Handle<GameBalance::RaceAIConfigAsset> _RaceAsset;
   Torvan::RaceAIConfig _DefaultRaceConfig;
-  bool _Reverse = false;
-  float _ReverseTimer = 0;
-  float _PrevSpeed = 0;
-  float _LastReverceTime = 0;
+  StuckReversal _Stuck;
   float _TargetDist = 0;
   RoutePoint _TargetPoint;
   RoutePoint _TurnPredictionPoint;
