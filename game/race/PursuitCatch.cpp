@@ -20,6 +20,10 @@ void PursuitCatch::Reflect(Engine::FieldVisitor& v) {
   v.Visit("MessageText", MessageText);
 }
 
+void PursuitCatch::OnStart() {
+  for (PursuitAIControl* chaser : GetScene().FindObjectsOfType<PursuitAIControl>()) _Chasers.emplace_back(chaser);
+}
+
 bool PursuitCatch::Pinned() const {
   const GameController* game = GameController::Instance();
   const CarController* player = game ? game->PlayerCar1() : nullptr;
@@ -27,8 +31,8 @@ bool PursuitCatch::Pinned() const {
   if (!body) return false;
   const bool underPower = player->CurrentAcceleration() > 0.05f;
   if (underPower && glm::length(body->Velocity()) >= MaxPlayerSpeed) return false;
-  for (const PursuitAIControl* chaser : GetScene().FindObjectsOfType<PursuitAIControl>()) {
-    const CarController* car = chaser->Car();
+  for (const auto& chaser : _Chasers) {
+    const CarController* car = chaser ? chaser->Car() : nullptr;
     if (!car || car == player || !car->RB()) continue;
     if (glm::distance(car->RB()->Position(), body->Position()) < CatchDistance) return true;
   }

@@ -2,12 +2,16 @@
 // The end of a pursuit: the player's car is caught when a chaser holds it nearly stopped at
 // close range for a moment.
 
+#include <vector>
+
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Handle.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/UI/Graphic.h"
 
 namespace Torvan {
+
+class PursuitAIControl;
 
 /// Every physics step: the player's car (the game controller's) counts as pinned while a pursuit
 /// driver's car is within CatchDistance and the player's car is either slower than
@@ -24,6 +28,8 @@ class PursuitCatch : public Engine::Component {
   Engine::Handle<Engine::Text> MessageText;            ///< shows "Caught" once caught; optional
 
   void Reflect(Engine::FieldVisitor& v) override;
+  /// Finds the level's chasers once; they are all there from the start.
+  void OnStart() override;
   void OnPhysicsStep() override;
 
   bool Caught() const { return _Caught; }
@@ -33,6 +39,7 @@ class PursuitCatch : public Engine::Component {
  private:
   bool Pinned() const;
 
+  std::vector<Engine::Handle<PursuitAIControl>> _Chasers;
   float _Pinned = 0;
   bool _Caught = false;
 };

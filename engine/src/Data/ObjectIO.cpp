@@ -48,7 +48,9 @@ struct ObjectReader::Impl {
     Log::Error("{}: {}: {}", File, path, message);
   }
 
-  void ReadComponentFields(Component& component, const json& entry, const std::string& path);
+  /// `otherKeys`: keys of the entry that are not the component's fields (besides "type" and "enabled").
+  void ReadComponentFields(Component& component, const json& entry, const std::string& path,
+                           std::initializer_list<const char*> otherKeys = {});
   SceneObject* ReadTree(const json& entry, Transform* parent, const std::string& parentPath);
   SceneObject* ReadOwnTree(const json& entry, Transform* parent, const std::string& path);
   SceneObject* ReadTemplateInstance(const json& entry, Transform* parent, const std::string& path);
@@ -63,9 +65,12 @@ struct ObjectReader::Impl {
   Object* ResolvePath(const std::string& path, const RefInfo& info, std::string& error) const;
 };
 
-void ObjectReader::Impl::ReadComponentFields(Component& component, const json& entry, const std::string& path) {
+void ObjectReader::Impl::ReadComponentFields(Component& component, const json& entry, const std::string& path,
+                                             std::initializer_list<const char*> otherKeys) {
+  std::set<std::string> keys = {"type", "enabled"};
+  keys.insert(otherKeys.begin(), otherKeys.end());
   Data::JsonReadVisitor visitor(
-      entry, "", {"type", "enabled"}, [&](const std::string& field, const std::string& message) {
+      entry, "", keys, [&](const std::string& field, const std::string& message) {
         Error(path, fmt::format("{}.{}: {}", component.TypeName(), field, message));
       },
       [&](HandleBase& handle, const RefInfo& info, const json& value, const std::string& field) {
@@ -152,9 +157,7 @@ void ObjectReader::Impl::ApplyOverride(SceneObject& instance, const json& entry,
     Error(path, fmt::format("override: {} has no \"{}\" component", where, type));
     return;
   }
-  json fields = entry;
-  fields.erase("object");
-  ReadComponentFields(*match, fields, path);
+  ReadComponentFields(*match, entry, path, {"object"});
 }
 
 void ObjectReader::Impl::ReadComponents(SceneObject& object, const json& entry, const std::string& path) {
