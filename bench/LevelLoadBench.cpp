@@ -19,7 +19,6 @@
 
 #include "BenchMain.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Data/ObjectIO.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
 #include "vehicles/CarController.h"
@@ -68,23 +67,13 @@ Level BigFreeDrive(Engine::Runtime& runtime, int cars) {
   return level;
 }
 
-/// What Runtime::LoadScene does for a listed scene, for a document that is not in the list.
-void LoadDocument(Engine::Runtime& runtime, const nlohmann::json& document, const std::string& name) {
-  Engine::Scene& scene = runtime.GetScene();
-  scene.DestroyNonPersistent();
-  scene.Limits = runtime.Settings().Limits;
-  Engine::ObjectReader reader(scene, runtime.Assets(), name);
-  reader.ReadScene(document);
-  reader.Finish();
-}
-
 /// s from the load to the end of the first frame.
 double LoadToFirstFrame(Engine::Runtime& runtime, const Level& level) {
   const auto start = std::chrono::steady_clock::now();
   if (level.Document.is_null()) {
     runtime.LoadScene(level.Name);
   } else {
-    LoadDocument(runtime, level.Document, level.Name);
+    runtime.LoadDocument(level.Name, level.Document, level.SceneAsset);
   }
   runtime.Frame(FrameDt);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -191,14 +191,27 @@ int Runtime::ActiveSceneIndex() const { return _SceneList.IndexOf(_ActiveScene);
 void Runtime::LoadNow(const std::string& name) {
   const SceneList::Entry* entry = _SceneList.At(_SceneList.IndexOf(name));
   if (!entry) return;
+  ClearForLoad(name);
+  nlohmann::json document;
+  std::string file;
+  if (!_Assets->ReadDocument(entry->Asset, document, file)) return;
+  ReadDocumentIntoScene(document, file);
+}
+
+void Runtime::LoadDocument(const std::string& name, const nlohmann::json& document, const std::string& file) {
+  ClearForLoad(name);
+  ReadDocumentIntoScene(document, file);
+}
+
+void Runtime::ClearForLoad(const std::string& name) {
   _Scene->DestroyNonPersistent();
   _Scene->Limits = _Settings.Limits;  // the file read next may raise them
   _SinceLoadClock = 0;
   _Time.TimeSinceLevelLoad = 0;
   _ActiveScene = name;
-  nlohmann::json document;
-  std::string file;
-  if (!_Assets->ReadDocument(entry->Asset, document, file)) return;
+}
+
+void Runtime::ReadDocumentIntoScene(const nlohmann::json& document, const std::string& file) {
   ObjectReader reader(*_Scene, *_Assets, file);
   reader.ReadScene(document);
   reader.Finish();

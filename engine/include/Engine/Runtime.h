@@ -113,6 +113,10 @@ class Runtime {
   /// is running). Unknown names and indices are one error line and nothing changes.
   bool LoadScene(std::string_view name);
   bool LoadScene(int index);
+  /// Replaces the scene at once by one read from `document` (a scene file's contents) under the
+  /// name `name`, as LoadScene does for a listed scene; `file` names it in error lines. Not for
+  /// use while a frame runs: for tools and benchmarks that build a scene the list lacks.
+  void LoadDocument(const std::string& name, const nlohmann::json& document, const std::string& file);
   /// The scene now loaded ("" before any) and its index in the list (-1 when not listed).
   const std::string& ActiveSceneName() const { return _ActiveScene; }
   int ActiveSceneIndex() const;
@@ -123,6 +127,8 @@ class Runtime {
  private:
   void RunFixedStep();
   void LoadNow(const std::string& name);
+  void ClearForLoad(const std::string& name);
+  void ReadDocumentIntoScene(const nlohmann::json& document, const std::string& file);
   void InitDisplaySettings();
 
   RuntimeSettings _Settings;
