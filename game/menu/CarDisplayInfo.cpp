@@ -24,11 +24,10 @@ void CarDisplayInfo::OnUpdate() {
   const CarSelector* selector = Selector.Get();
   if (!selector) return;
   Engine::SceneObject* shown = selector->currentCar();
+  if (_Written && shown == _Shown.Get()) return;
   // The driven wheels are known from the car's first frame, so the caption waits for it.
   const CarController* car = shown ? shown->GetComponent<CarController>() : nullptr;
-  const bool ready = !car || !car->DriveWheels().empty();
-  if (_Written && shown == _Shown.Get()) return;
-  if (!ready) return;
+  if (car && car->DriveWheels().empty()) return;
   _Shown = shown;
   _Written = true;
   if (NameText) NameText->Text = car ? car->VehicleName : (shown ? shown->Name : std::string());
