@@ -41,6 +41,10 @@ struct Commands {
   CLI::App* PlayCommand = nullptr;
 };
 
+constexpr const char* CarHelp =
+    "the car chosen as in the menu, the levels' player's car: 0 sports, 1 hatchback, 2 pickup (default: the "
+    "timeline's \"car\", else 0)";
+
 void AddRun(CLI::App& app, Commands& c) {
   RunOptions& run = c.Run;
   c.RunCommand = app.add_subcommand("run", "run a scene headless and print what happened");
@@ -51,6 +55,7 @@ void AddRun(CLI::App& app, Commands& c) {
   cmd.add_option("--frame-dt", run.FrameDt, fmt::format("seconds per frame, {}..{}", MinFrameDt, MaxFrameDt))
       ->capture_default_str();
   cmd.add_option("--seed", run.Seed, "seed of the random source")->check(SeedText())->capture_default_str();
+  cmd.add_option("--car", run.Car, CarHelp)->check(CLI::NonNegativeNumber);
   cmd.add_option("--input", run.Input, "input timeline (JSON) that drives the car named by --drive");
   cmd.add_option("--drive", run.Driven,
                  "object name of the car to drive and report on; with a game controller it becomes the player's car "
@@ -77,6 +82,7 @@ void AddPlay(CLI::App& app, Commands& c) {
   cmd.add_option("--seed", play.Seed, "seed of the random source")->check(SeedText())->capture_default_str();
   cmd.add_option("--record", play.Record, "write the session's input timeline (a replay for `torvan run --input`)");
   cmd.add_flag("--hash", play.Hash, "print a hash of every body's state at the end");
+  cmd.add_option("--car", play.Car, CarHelp)->check(CLI::NonNegativeNumber);
   cmd.add_option("--input", play.Input, "input timeline (JSON) that drives the car named by --drive");
   cmd.add_option("--drive", play.Driven,
                  "object name of the car the timeline or the devices drive; with a game controller it becomes the "

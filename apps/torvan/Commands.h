@@ -16,6 +16,7 @@ struct RunOptions {
   float Seconds = 10;
   float FrameDt = 1.0f / 60.0f;  ///< s of real time per frame
   std::uint64_t Seed = 1;
+  std::int32_t Car = -1;            ///< the car chosen as in the menu; -1: the timeline's "car", else the first
   std::filesystem::path Input;      ///< input timeline driving the car named Driven; empty: none
   /// Object of the car the timeline drives and the telemetry follows; with a game controller it
   /// becomes the player's car. Empty: the game controller's choice, else "Player".
@@ -65,6 +66,7 @@ struct PlayOptions {
   std::vector<std::filesystem::path> Screenshot;    ///< PNG files, one per ScreenshotAfter entry
   float FrameDt = 0;                                ///< s per frame, 0..1; 0: the measured real time
   std::uint64_t Seed = 1;
+  std::int32_t Car = -1;                            ///< the car chosen as in the menu, as RunOptions::Car
   std::filesystem::path Input;                      ///< input timeline driving the car named Driven; empty: the devices
   std::string Driven;                               ///< car the timeline or the devices drive, as RunOptions::Driven
   bool Mobile = false;                              ///< report a mobile platform

@@ -31,8 +31,11 @@ void DriveSummary::FixedStep(float dt) {
 std::string DriveSummary::Line() const {
   const Torvan::CarController* car = _Last.Get();
   if (!car) return {};
-  return fmt::format("player car \"{}\": {:.0f} m driven, top speed {:.0f} km/h, now {:.0f} km/h in gear {}",
-                     car->GetSceneObject().Name, _Distance, _TopSpeed * Torvan::C::KPHMult,
+  // A spawned player's car is called "Player" whichever car it is: say which.
+  const std::string& name = car->GetSceneObject().Name;
+  const std::string model = car->VehicleName == name ? std::string() : fmt::format(" ({})", car->VehicleName);
+  return fmt::format("player car \"{}\"{}: {:.0f} m driven, top speed {:.0f} km/h, now {:.0f} km/h in gear {}",
+                     name, model, _Distance, _TopSpeed * Torvan::C::KPHMult,
                      car->CurrentSpeed() * Torvan::C::KPHMult, car->CurrentGear());
 }
 

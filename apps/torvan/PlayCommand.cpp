@@ -26,6 +26,7 @@
 #include "OptionRanges.h"
 #include "Registration.h"
 #include "ScriptedDrive.h"
+#include "menu/CarSelector.h"
 #include "vehicles/CarController.h"
 
 #if __has_include("EngineBackends/SdlInput.h")
@@ -106,6 +107,8 @@ std::map<std::string, std::string> RecordingHeader(const Engine::Runtime& runtim
                                                {"content", ContentHash(options.Content)},
                                                {"mobile", options.Mobile ? "true" : "false"}};
   if (!drivenName.empty()) header["drive"] = drivenName;
+  // The car the levels give the player, chosen before the first scene (the menu's choices replay).
+  if (Torvan::CarSelector::carIndex != 0) header["car"] = std::to_string(Torvan::CarSelector::carIndex);
   return header;
 }
 
@@ -184,10 +187,11 @@ int Play(const PlayOptions& options) {
   Engine::Runtime runtime(settings);
   runtime.Audio().SetMasterVolume(windowSettings.MasterVolume);
   runtime.GetInput().SetMouseAsTouch(options.Mobile);
-  const std::string scene = options.Scene.empty() ? DefaultScene(runtime) : options.Scene;
-  if (!LoadRequestedScene(runtime, scene)) return 1;
   Engine::InputTimeline timeline;
   if (!options.Input.empty() && !LoadTimeline(timeline, options.Input, options.Content, "play")) return 1;
+  ChooseCar(timeline, options.Car, "play");
+  const std::string scene = options.Scene.empty() ? DefaultScene(runtime) : options.Scene;
+  if (!LoadRequestedScene(runtime, scene)) return 1;
   std::string drivenName;
   if (!DrivenName(timeline, options.Driven, drivenName, "play")) return 1;
   DrivenCar driven(runtime, drivenName);

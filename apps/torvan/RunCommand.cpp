@@ -80,6 +80,7 @@ int Run(const RunOptions& options) {
   settings.Mobile = timeline.Header.contains("mobile") && timeline.Header.at("mobile") == "true";
   Engine::Runtime runtime(settings);
   runtime.GetInput().SetMouseAsTouch(settings.Mobile);
+  ChooseCar(timeline, options.Car, "run");
   if (!LoadRequestedScene(runtime, options.Scene)) return 1;
 
   const bool wantsTelemetry = !options.Telemetry.empty() || !options.Plot.empty();

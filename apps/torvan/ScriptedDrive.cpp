@@ -10,6 +10,7 @@
 #include "Engine/Scene/SceneObject.h"
 #include "ContentHash.h"
 #include "TimelineDriver.h"
+#include "menu/CarSelector.h"
 #include "player/GameController.h"
 #include "vehicles/CarController.h"
 
@@ -74,6 +75,23 @@ bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& 
   Engine::Log::Error("{}: {} was recorded with other content ({}, this is {}); not replaying it", command,
                      file.string(), recorded->second, here);
   return false;
+}
+
+void ChooseCar(const Engine::InputTimeline& timeline, std::int32_t given, std::string_view command) {
+  std::int32_t index = 0;
+  const auto recorded = timeline.Header.find("car");
+  if (given >= 0) {
+    index = given;
+  } else if (recorded != timeline.Header.end()) {
+    const std::string& text = recorded->second;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+    if (ec != std::errc() || end != text.data() + text.size() || index < 0) {
+      Engine::Log::Error("{}: the timeline's car \"{}\" is not a whole number from 0; taking the first car", command,
+                         text);
+      index = 0;
+    }
+  }
+  Torvan::CarSelector::carIndex = index;
 }
 
 bool DrivenName(const Engine::InputTimeline& timeline, const std::string& given, std::string& name,

@@ -32,6 +32,11 @@ Torvan::CarController* FindDrivenCar(Engine::Runtime& runtime, const std::string
 bool LoadTimeline(Engine::InputTimeline& timeline, const std::filesystem::path& file,
                   const std::filesystem::path& contentRoot, std::string_view command);
 
+/// Chooses the car the levels give the player, as the menu would: `given` (--car) when it is
+/// not negative, else the timeline's "car" header, else the first. A header that is not a whole
+/// number is one error line, prefixed by `command`, and the first car.
+void ChooseCar(const Engine::InputTimeline& timeline, std::int32_t given, std::string_view command);
+
 /// The car to drive: `given` (--drive), else the car a recording was made driving (its "drive"
 /// header), else "" (the game's choice). False with one error line, prefixed by `command`, when
 /// both name a car and they differ.

@@ -13,17 +13,21 @@ void CarSpawner::Reflect(Engine::FieldVisitor& v) {
   v.Visit("spawnedName", spawnedName);
   v.Visit("spawnedTag", spawnedTag);
   v.Visit("spawnedLayer", spawnedLayer);
+  v.Visit("carIndexOffset", carIndexOffset);
 }
 
 void CarSpawner::OnCreate() { SpawnCar(); }
 
 void CarSpawner::SpawnCar() {
   const std::int32_t index = CarSelector::carIndex;
-  if (index < 0 || index >= static_cast<std::int32_t>(carPrefabs.size())) {
-    Engine::Log::Error("Invalid carIndex: {}", index);
+  const auto count = static_cast<std::int32_t>(carPrefabs.size());
+  if (index < 0 || index >= count) {
+    if (carIndexOffset == 0) Engine::Log::Error("Invalid carIndex: {}", index);
     return;
   }
-  const Engine::SceneObject* prefab = carPrefabs[static_cast<std::size_t>(index)].Get();
+  const std::int32_t offset = carIndexOffset % count;
+  const std::int32_t slot = (index + offset + count) % count;
+  const Engine::SceneObject* prefab = carPrefabs[static_cast<std::size_t>(slot)].Get();
   if (!prefab) return;
   const Engine::Transform& at = spawnPoint ? *spawnPoint : GetTransform();
   Engine::SceneObject* car = GetScene().Instantiate(*prefab, at.Position(), at.Rotation());

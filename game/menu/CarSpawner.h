@@ -15,6 +15,7 @@ namespace Torvan {
 /// at spawnPoint, so the game controller finds it among the level's cars (it becomes the
 /// player's car when it is tagged "Player" and first in the list). An index outside the list is
 /// the error line "Invalid carIndex: " with the index, and nothing is placed.
+/// Spawners run in the order the level lists them, so the first one's car leads the list.
 class CarSpawner : public Engine::Component {
  public:
   // ---- authored ----
@@ -29,6 +30,10 @@ class CarSpawner : public Engine::Component {
   /// Physics layer of the placed car's root, 0..31 (computer drivers' rays see the cars' layer);
   /// -1: the template's own.
   std::int32_t spawnedLayer = -1;
+  /// Places the car this many entries after the chosen one (wrapping round the list), so a level
+  /// can also park the other cars, in the menu's order behind the player's. Only the chosen car's
+  /// spawner (offset 0) reports an invalid index; the others place nothing without a word.
+  std::int32_t carIndexOffset = 0;
 
   void Reflect(Engine::FieldVisitor& v) override;
   void OnCreate() override;

@@ -14,6 +14,7 @@
 #include "ContentHash.h"
 #include "Engine/Core/Log.h"
 #include "SceneFixture.h"
+#include "menu/CarSelector.h"
 
 namespace {
 
@@ -199,6 +200,32 @@ TEST_F(RunCommandTest, InFreeDriveTheTimelineDrivesTheCarNamedByDrive) {
   ASSERT_EQ(drive.ExitCode, 0) << drive.Printed;
   EXPECT_NE(drive.Printed.find("player car \"Hatchback\""), std::string::npos) << drive.Printed;
   EXPECT_GT(drive.TopSpeed, 3.0f) << "the telemetry of the named car shows it driving";
+}
+
+TEST_F(RunCommandTest, CarOrTheTimelinesCarChoosesThePlayersCarAsTheMenuWould) {
+  const fs::path plain = Write("plain.json", R"({"events": []})");
+  const fs::path pickup = Write("pickup.json", R"({"car": 2, "events": []})");
+  const fs::path broken = Write("broken.json", R"({"car": "two", "events": []})");
+  const struct {
+    int Car;
+    fs::path Timeline;
+    const char* Expected;
+  } cases[] = {{-1, plain, "(Sports)"}, {1, plain, "(Hatchback)"}, {-1, pickup, "(Pickup)"},
+               {1, pickup, "(Hatchback)"}, {-1, broken, "(Sports)"}};
+  for (const auto& c : cases) {
+    _Log.Clear();
+    TorvanApp::RunOptions options = Track(0.1f);
+    options.Scene = "freedrive";
+    options.Car = c.Car;
+    options.Input = c.Timeline;
+    int exitCode = -1;
+    const std::string printed = RunPrinting(options, exitCode);
+    EXPECT_EQ(exitCode, 0) << printed;
+    EXPECT_NE(printed.find(std::string("player car \"Player\" ") + c.Expected), std::string::npos)
+        << c.Car << " " << c.Timeline << "\n" << printed;
+    EXPECT_EQ(_Log.HasError("the timeline's car \"two\" is not a whole number"), c.Timeline == broken);
+  }
+  Torvan::CarSelector::carIndex = 0;
 }
 
 TEST_F(RunCommandTest, ARecordingReplaysWithTheCarItWasRecordedDriving) {

@@ -59,7 +59,7 @@ TEST_F(WallTestLauncherTest, TheFirstLaunchHitsTheWallAtItsSpeedWithoutInputAndS
   ASSERT_EQ(_Impacts->Speeds.size(), 1u) << "the car reached the wall";
   EXPECT_EQ(_Launcher->LaunchCount(), 1);
   EXPECT_NEAR(_Impacts->Speeds.front(), _Launcher->FirstLaunchSpeed, 0.1f * _Launcher->FirstLaunchSpeed);
-  // This level's car carries the crash script under its second name.
+  // The sports car (the first in the menu) carries the crash script under its second name.
   const Engine::SceneObject* trigger = GetScene().Find("/Player/CrashTrigger");
   ASSERT_NE(trigger, nullptr);
   const auto* script = trigger->GetComponent<Torvan::RagdollYaratCs>();

@@ -92,10 +92,35 @@ TEST_F(CarSelectorTest, EnterOnTheRaceLoadsItWithTheChosenCarAtTheBackAndTheMenu
   EXPECT_EQ(selector->currentCar()->GetComponent<Torvan::CarController>()->VehicleName, "Pickup");
 }
 
+TEST_F(CarSelectorTest, EveryCarLevelGivesThePlayerTheChosenCarAndParksTheOthersBehindItInTheMenusOrder) {
+  struct Level {
+    const char* Scene;
+    std::size_t Cars;  // the player's car and the ones N switches to
+  };
+  const char* const names[] = {"Sports", "Hatchback", "Pickup"};
+  for (const Level level : {Level{"freedrive", 3}, Level{"trailyard", 2}, Level{"crashcourse", 1}, Level{"walltest", 1}}) {
+    for (int chosen = 0; chosen < 3; ++chosen) {
+      Torvan::CarSelector::carIndex = chosen;
+      ASSERT_TRUE(RuntimeRef().LoadScene(level.Scene));
+      RunFrames(1);
+      const auto* game = GetScene().FindObjectOfType<Torvan::GameController>();
+      ASSERT_TRUE(game && game->PlayerCar1());
+      EXPECT_EQ(game->PlayerCar1()->GetSceneObject().Name, "Player") << level.Scene;
+      ASSERT_EQ(game->AllCars.size(), level.Cars) << level.Scene;
+      for (std::size_t i = 0; i < level.Cars; ++i) {
+        EXPECT_EQ(game->AllCars[i]->VehicleName, names[(static_cast<std::size_t>(chosen) + i) % 3])
+            << level.Scene << " with car " << chosen << ", entry " << i;
+      }
+    }
+  }
+  EXPECT_TRUE(_Log.Errors().empty()) << _Log.Errors().front();
+}
+
 TEST_F(CarSelectorTest, ASpawnerWithAShorterListLogsTheIndexAndPlacesNothing) {
   WriteContent("scenes", R"({"scenes": ["level"]})");
   WriteContent("level", R"({"type": "Scene", "objects": [
-      {"name": "Spawn", "components": [{"type": "CarSpawner", "carPrefabs": [null, null, null]}]}]})");
+      {"name": "Spawn", "components": [{"type": "CarSpawner", "carPrefabs": [null, null, null]}]},
+      {"name": "Next", "components": [{"type": "CarSpawner", "carPrefabs": [null, null, null], "carIndexOffset": 1}]}]})");
   Restart();
   Torvan::CarSelector::carIndex = 3;
   ASSERT_TRUE(RuntimeRef().LoadScene("level"));

@@ -10,16 +10,21 @@
 #include "Engine/Scene/SceneObject.h"
 #include "SceneFixture.h"
 #include "camera/CameraController.h"
+#include "menu/CarSelector.h"
 #include "vehicles/CarController.h"
 #include "vehicles/TrailerController.h"
 
 namespace {
 
-// The yard's own towing timeline: reverse to the car trailer, couple at 4 s, pull away at 7.5 s.
+// The yard's own towing timeline, made for the pickup (the menu's third car, which lives as long
+// as the program, so it is put back to the first afterwards): reverse to the car trailer, couple
+// at 4 s, pull away at 7.5 s.
 class TrailerYardTest : public TorvanTest::SceneTest {
  protected:
+  TrailerYardTest() { Torvan::CarSelector::carIndex = 2; }
   ~TrailerYardTest() override {
     if (_Runtime) _Runtime->GetInput().RemoveSource(_Timeline);
+    Torvan::CarSelector::carIndex = 0;
   }
   void Play(const std::string& timeline) {
     std::string error;
@@ -38,6 +43,7 @@ TEST_F(TrailerYardTest, ThePlayerBacksUpCouplesWithTheTrailerKeyAndTheViewTakesI
   auto* trailer = GetScene().Find("CarTrailer")->GetComponent<Torvan::TrailerController>();
   auto* camera = GetScene().FindObjectOfType<Torvan::CameraController>();
   ASSERT_TRUE(car && trailer && camera);
+  EXPECT_EQ(car->VehicleName, "Pickup");
   RunSeconds(3.9f);
   const float alone = glm::length(camera->LocalCameraPos());
   EXPECT_TRUE(car->CanConnectTrailer()) << "backed up to the drawbar";
