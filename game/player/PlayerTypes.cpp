@@ -4,6 +4,8 @@
 #include "player/CarStateUI.h"
 #include "player/DashboardInsideCar.h"
 #include "player/DisappearingText.h"
+#include "player/GearHint.h"
+#include "player/KeysText.h"
 #include "player/FPSCounter.h"
 #include "player/GameController.h"
 #include "player/Menu.h"
@@ -29,6 +31,8 @@ void RegisterPlayerTypes() {
   registry.RegisterComponent<CarStateUI>("CarStateUI");
   registry.RegisterComponent<DashboardInsideCar>("DashboardInsideCar");
   registry.RegisterComponent<DisappearingText>("DisappearingText");
+  registry.RegisterComponent<GearHint>("GearHint");
+  registry.RegisterComponent<KeysText>("KeysText");
   registry.RegisterComponent<CustomButton>("CustomButton");
   registry.RegisterComponent<MobileUI>("MobileUI");
   registry.RegisterComponent<MobileButtonsPanel>("MobileButtonsPanel");

@@ -4,7 +4,7 @@
 namespace Torvan {
 
 /// Registers GameController, PlayerController, UserInput, Menu, QualitySwitch,
-/// TargetFrameSwitch and FPSCounter; safe to call more than once.
+/// TargetFrameSwitch, FPSCounter, the display's parts and the key help; safe to call more than once.
 void RegisterPlayerTypes();
 
 }  // namespace Torvan

@@ -23,6 +23,7 @@ void AdCard::Reflect(FieldVisitor& v) {
   v.Visit("TestModeBadge", TestModeBadge);
   v.Visit("CloseText", CloseText);
   v.Visit("CountdownText", CountdownText);
+  v.Visit("PausesGame", PausesGame);
 }
 
 std::string AdCard::OnLoaded() {
@@ -33,6 +34,7 @@ void AdCard::Open(float closableAfter, bool testMode) {
   _ClosableAfter = std::isfinite(closableAfter) ? std::clamp(closableAfter, 0.0f, MaxClosableAfter) : 0.0f;
   _SecondsShown = 0;
   if (TestModeBadge) TestModeBadge->SetActive(testMode);
+  HoldGame();
   Refresh();
 }
 
@@ -47,7 +49,27 @@ void AdCard::OnStart() {
 
 void AdCard::OnUpdate() {
   _SecondsShown += GetScene().GetRuntime().GetTime().UnscaledDeltaTime;
+  HoldGame();
   Refresh();
+}
+
+void AdCard::OnDestroy() { ReleaseGame(); }
+
+void AdCard::HoldGame() {
+  if (!PausesGame || _Closed) return;
+  Runtime& runtime = GetScene().GetRuntime();
+  const float scale = runtime.GetTime().TimeScale;
+  if (scale == 0) return;
+  // A level loaded under the card has set its own scale: that is the one to give back.
+  _ResumeScale = scale;
+  runtime.SetTimeScale(0);
+  _Pausing = true;
+}
+
+void AdCard::ReleaseGame() {
+  if (!_Pausing) return;
+  _Pausing = false;
+  GetScene().GetRuntime().SetTimeScale(_ResumeScale);
 }
 
 void AdCard::Refresh() {
@@ -61,6 +83,7 @@ void AdCard::Refresh() {
 void AdCard::Close() {
   if (_Closed || !Closable()) return;
   _Closed = true;
+  ReleaseGame();
   OnClosed.Invoke();
 }
 

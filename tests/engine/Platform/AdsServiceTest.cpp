@@ -75,14 +75,14 @@ TEST_F(AdsServiceTest, TheLocalCardShowsAfterALoadClosesAfterItsSecondsOfRealTim
   AdCard* card = local.ShownCard();
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(_Heard->Last(), "start:P");
+  EXPECT_FLOAT_EQ(RuntimeRef().GetTime().TimeScale, 0.0f) << "the card holds the game still";
   EXPECT_TRUE(card->GetSceneObject().Persistent());
   EXPECT_TRUE(card->TestModeBadge->ActiveSelf());
   card->PromotionButton->OnClick.Invoke();
   RunFrames(1);
   EXPECT_EQ(_Heard->Last(), "click:P");
 
-  RuntimeRef().SetTimeScale(0);  // a paused game does not hold the card up
-  RunSeconds(2.9f);
+  RunSeconds(2.9f);  // real time: the game's standing clock does not hold the card up
   EXPECT_FALSE(card->CloseButton->Interactable);
   EXPECT_EQ(card->CloseLabel->Text, "Close in 1");
   card->CloseButton->OnClick.Invoke();  // too early: nothing happens
@@ -94,6 +94,7 @@ TEST_F(AdsServiceTest, TheLocalCardShowsAfterALoadClosesAfterItsSecondsOfRealTim
   EXPECT_EQ(local.ShownCard(), nullptr);
   EXPECT_EQ(_Heard->Last(), "complete:P:Completed");
   EXPECT_EQ(GetScene().FindObjectOfType<AdCard>(), nullptr);
+  EXPECT_FLOAT_EQ(RuntimeRef().GetTime().TimeScale, 1.0f) << "and gives it back once closed";
 
   Ads().Show("P", _Heard);  // a load is good for one show
   RunFrames(1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Platform/AdCard.h"
 #include "Engine/Platform/Ads.h"
 #include "Engine/Platform/LocalAds.h"
 #include "Engine/Scene/Scene.h"
@@ -91,7 +92,16 @@ TEST_F(GameFlowTest, MenuCarLevelRestartsAndTheAdvertOnTheThirdStart) {
   Click("Canvas/Help/RestartAds");
   EXPECT_EQ(RuntimeRef().ActiveSceneName(), "nightdrive");
   EXPECT_EQ(Torvan::VantorAds::reklamSayisi(), 1) << "the count starts again";
-  EXPECT_NE(local->ShownCard(), nullptr) << "the card shows over the reloaded level";
+  Engine::AdCard* card = local->ShownCard();
+  ASSERT_NE(card, nullptr) << "the card shows over the reloaded level";
+  const float gameTime = RuntimeRef().GetTime().GameTime;
+  RunSeconds(3.1f);
+  EXPECT_FLOAT_EQ(RuntimeRef().GetTime().TimeScale, 0.0f) << "the level stands still under the card";
+  EXPECT_FLOAT_EQ(RuntimeRef().GetTime().GameTime, gameTime);
+  card->CloseButton->OnClick.Invoke();
+  RunFrames(1);
+  EXPECT_EQ(local->ShownCard(), nullptr);
+  EXPECT_FLOAT_EQ(RuntimeRef().GetTime().TimeScale, 1.0f) << "closed, the level runs at its own speed";
 }
 
 }  // namespace
