@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Engine/Scene/Time.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
+#include "Engine/Scene/Time.h"
 #include "Engine/UI/Graphic.h"
 #include "player/KeyNames.h"
 #include "vehicles/CarController.h"
