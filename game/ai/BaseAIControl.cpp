@@ -67,6 +67,30 @@ void BaseAIControl::ReleaseAndResetCar() {
   if (CarController* car = Car()) car->ResetVehicle();
 }
 
+void BaseAIControl::Park() {
+  SetHandBrake(true);
+  SetHorizontal(0);
+  SetVertical(0);
+}
+
+bool BaseAIControl::ReversalStep(float dt, float gameTime) {
+  if (!_Stuck.Reverse) return false;
+  _Stuck.ReversalStep(dt, gameTime, ReverceTime());
+  return true;
+}
+
+StuckReversal::Outcome BaseAIControl::StuckTest(float brake, float dt, float gameTime) {
+  const float speed = Car() ? Car()->CurrentSpeed() : 0.0f;
+  const StuckReversal::Outcome outcome = _Stuck.StuckTest(speed, Acceleration() + BrakeReverse(), dt, gameTime,
+                                                          ReverceWaitTime(), BetweenReverceTimeForReset());
+  if (outcome == StuckReversal::Outcome::StartReversal) {
+    SetAcceleration(0);
+    SetBrakeReverse(brake);
+    SetHorizontal(-Horizontal());
+  }
+  return outcome;
+}
+
 void BaseAIControl::OnTriggerEnter(Engine::Collider& other) {
   AITrigger* trigger = other.GetComponent<AITrigger>();
   if (trigger && trigger != _ActiveTrigger.Get()) SetActiveTrigger(trigger);

@@ -6,6 +6,7 @@
 #include "Engine/Scene/Handle.h"
 #include "ai/AIConfigs.h"
 #include "ai/AITrigger.h"
+#include "ai/DriverManoeuvres.h"
 #include "vehicles/CarController.h"
 #include "vehicles/ICarControl.h"
 
@@ -72,6 +73,16 @@ class BaseAIControl : public Engine::Component, public ICarControl {
   float LookAngleSppedFactor() const { return BaseAIConfig().LookAngleSppedFactor; }
   float SetSteerAngleMultiplayer() const { return BaseAIConfig().SetSteerAngleMultiplayer; }
 
+  // ---- run-time state of the stuck-and-reverse routine every driver shares ----
+  /// A reversal is running.
+  bool Reverse() const { return _Stuck.Reverse; }
+  /// s stuck (while driving) or reversed (while reversing).
+  float ReverseTimer() const { return _Stuck.ReverseTimer; }
+  /// m/s, reference speed of the stuck test; never written, so 0.
+  float PrevSpeed() const { return _Stuck.PrevSpeed; }
+  /// s of game time at which the last reversal ended (0 before any).
+  float LastReverceTime() const { return _Stuck.LastReverceTime; }
+
  protected:
   void SetAcceleration(float value);
   void SetBrakeReverse(float value);
@@ -79,6 +90,15 @@ class BaseAIControl : public Engine::Component, public ICarControl {
   void SetHandBrake(bool value) { _HandBrake = value; }
   /// Lets go of every control and resets the car (the stuck driver's last resort).
   void ReleaseAndResetCar();
+  /// Stands the car still: hand brake on, wheel straight, pedals off.
+  void Park();
+  /// While a reversal runs, counts it on by one step and returns true: the driver leaves its
+  /// controls as they are. False while driving.
+  bool ReversalStep(float dt, float gameTime);
+  /// This step's stuck test (ReverceWaitTime, BetweenReverceTimeForReset). When it starts a
+  /// reversal the car is backed out: throttle off, `brake` on the brake-and-reverse pedal, the
+  /// wheel turned the other way. ResetCar is returned for the driver to carry out its own way.
+  StuckReversal::Outcome StuckTest(float brake, float dt, float gameTime);
 
   /// Binds the CarController on this object and installs this driver. False (error line, the
   /// component disabled) without one.
@@ -93,6 +113,7 @@ class BaseAIControl : public Engine::Component, public ICarControl {
   Engine::Handle<AITrigger> _ActiveTrigger;
   Engine::Handle<GameBalance::BaseAIConfigAsset> _ConfigAsset;
   Torvan::BaseAIConfig _DefaultConfig;
+  StuckReversal _Stuck;
   float _Acceleration = 0;
   float _BrakeReverse = 0;
   float _Horizontal = 0;

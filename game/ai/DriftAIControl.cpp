@@ -9,6 +9,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/Transform.h"
+#include "ai/DriverManoeuvres.h"
 #include "vehicles/CarController.h"
 
 namespace Torvan {
@@ -37,22 +38,13 @@ void DriftAIControl::OnPhysicsStep() {
   if (!Car() || !AIPath) return;
   const Engine::Time& time = GetScene().GetRuntime().GetTime();
   if (Finished()) {
-    Halt();
+    Park();
     return;
   }
   ProgressUpdate();
-  if (_Stuck.Reverse) {
-    _Stuck.ReversalStep(time.FixedDeltaTime, time.GameTime, ReverceTime());
-    return;
-  }
+  if (ReversalStep(time.FixedDeltaTime, time.GameTime)) return;
   DrivingStep(time.FixedDeltaTime, time.GameTime);
   RayUpdate(time.GameTime);
-}
-
-void DriftAIControl::Halt() {
-  SetHandBrake(true);
-  SetHorizontal(0);
-  SetVertical(0);
 }
 
 void DriftAIControl::DrivingStep(float dt, float gameTime) {
@@ -94,18 +86,7 @@ void DriftAIControl::SetPedals(float ratio, float angle) {
 }
 
 void DriftAIControl::ApplyStuckTest(float dt, float gameTime) {
-  switch (_Stuck.StuckTest(Car()->CurrentSpeed(), Acceleration() + BrakeReverse(), dt, gameTime, ReverceWaitTime(),
-                           BetweenReverceTimeForReset())) {
-    case StuckReversal::Outcome::Drive: return;
-    case StuckReversal::Outcome::StartReversal:
-      SetHorizontal(-Horizontal());
-      SetAcceleration(0);
-      SetBrakeReverse(1);
-      return;
-    case StuckReversal::Outcome::ResetCar:
-      ReleaseAndResetCar();
-      return;
-  }
+  if (StuckTest(1, dt, gameTime) == StuckReversal::Outcome::ResetCar) ReleaseAndResetCar();
 }
 
 void DriftAIControl::RayOf(glm::vec3& origin, glm::vec3& direction) const {

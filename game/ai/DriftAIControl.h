@@ -10,7 +10,6 @@
 #include "Engine/Scene/Handle.h"
 #include "ai/AIConfigs.h"
 #include "ai/AIPath.h"
-#include "ai/DriverManoeuvres.h"
 #include "ai/PositioningAIControl.h"
 
 namespace Torvan {
@@ -45,13 +44,6 @@ class DriftAIControl : public PositioningAIControl, public Engine::IGizmoSource 
   float HitDellayTime() const { return DriftAIConfig().HitDellayTime; }
 
   // ---- run-time state ----
-  bool Reverse() const { return _Stuck.Reverse; }
-  /// s stuck (driving) or s reversed (reversing).
-  float ReverseTimer() const { return _Stuck.ReverseTimer; }
-  /// m/s; stays 0.
-  float PrevSpeed() const { return _Stuck.PrevSpeed; }
-  /// Game time at which the last reversal ended.
-  float LastReverceTime() const { return _Stuck.LastReverceTime; }
   /// World point steered at: midway between TargetPoint and TurnPredictionPoint.
   const glm::vec3& TargetPointResult() const { return _TargetPointResult; }
   const RoutePoint& TargetPoint() const { return _TargetPoint; }
@@ -67,7 +59,6 @@ class DriftAIControl : public PositioningAIControl, public Engine::IGizmoSource 
   float StartPointDistance() const { return _StartPointDistance; }
 
  private:
-  void Halt();
   void DrivingStep(float dt, float gameTime);
   /// Target speed from the bend and the body ahead.
   float TargetSpeed(float angle) const;
@@ -79,7 +70,6 @@ class DriftAIControl : public PositioningAIControl, public Engine::IGizmoSource 
 
   Engine::Handle<GameBalance::DriftAIConfigAsset> _DriftAsset;
   Torvan::DriftAIConfig _DefaultDriftConfig;
-  StuckReversal _Stuck;
   glm::vec3 _TargetPointResult{0};
   RoutePoint _TargetPoint;
   RoutePoint _TurnPredictionPoint;

@@ -10,6 +10,7 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneObject.h"
 #include "Engine/Scene/Transform.h"
+#include "ai/DriverManoeuvres.h"
 #include "vehicles/CarController.h"
 
 namespace Torvan {
@@ -61,18 +62,9 @@ const Torvan::PursuitAIConfig& PursuitAIControl::PursuitAIConfig() const {
 void PursuitAIControl::OnPhysicsStep() {
   if (!Car()) return;
   const Engine::Time& time = GetScene().GetRuntime().GetTime();
-  if (_Stuck.Reverse) {
-    _Stuck.ReversalStep(time.FixedDeltaTime, time.GameTime, ReverceTime());
-    return;
-  }
+  if (ReversalStep(time.FixedDeltaTime, time.GameTime)) return;
   DrivingStep(time.FixedDeltaTime, time.GameTime);
   if (!_InPursuit) SightTest(time.GameTime);
-}
-
-void PursuitAIControl::Park() {
-  SetHandBrake(true);
-  SetHorizontal(0);
-  SetVertical(0);
 }
 
 void PursuitAIControl::DrivingStep(float dt, float gameTime) {
@@ -96,17 +88,9 @@ void PursuitAIControl::DrivingStep(float dt, float gameTime) {
 }
 
 void PursuitAIControl::ApplyStuckTest(float dt, float gameTime) {
-  const float pedals = Acceleration() + BrakeReverse();
-  switch (_Stuck.StuckTest(Car()->CurrentSpeed(), pedals, dt, gameTime, ReverceWaitTime(), BetweenReverceTimeForReset())) {
-    case StuckReversal::Outcome::Drive: return;
-    case StuckReversal::Outcome::StartReversal:
-      SetBrakeReverse(pedals);
-      SetAcceleration(0);
-      SetHorizontal(-Horizontal());
-      return;
-    case StuckReversal::Outcome::ResetCar:
-      ReleaseAndResetCar();
-      return;
+  // Backs out on as much pedal as it was pushing.
+  if (StuckTest(Acceleration() + BrakeReverse(), dt, gameTime) == StuckReversal::Outcome::ResetCar) {
+    ReleaseAndResetCar();
   }
 }
 

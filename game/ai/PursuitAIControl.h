@@ -9,7 +9,6 @@
 #include "Engine/Scene/Handle.h"
 #include "ai/AIConfigs.h"
 #include "ai/BaseAIControl.h"
-#include "ai/DriverManoeuvres.h"
 
 namespace Torvan {
 
@@ -54,13 +53,6 @@ class PursuitAIControl : public BaseAIControl, public Engine::IGizmoSource {
   const glm::vec3& TurnPredictionPoint() const { return _TurnPredictionPoint; }
   /// m², VisibilityAreaIgnoreObstacle squared (set at start-up).
   float VisibilityAreaIgnoreObstacleSqr() const { return _VisibilityAreaIgnoreObstacleSqr; }
-  bool Reverse() const { return _Stuck.Reverse; }
-  /// s stuck (driving) or s reversed (reversing).
-  float ReverseTimer() const { return _Stuck.ReverseTimer; }
-  /// m/s; stays 0.
-  float PrevSpeed() const { return _Stuck.PrevSpeed; }
-  /// Game time at which the last reversal ended.
-  float LastReverceTime() const { return _Stuck.LastReverceTime; }
   /// Game time of the last sight ray.
   float LastHitTime() const { return _LastHitTime; }
   /// m from the car's centre to the sight ray's origin.
@@ -72,14 +64,12 @@ class PursuitAIControl : public BaseAIControl, public Engine::IGizmoSource {
 
  private:
   void FindTarget();
-  void Park();
   void DrivingStep(float dt, float gameTime);
   void ApplyStuckTest(float dt, float gameTime);
   void SightTest(float gameTime);
 
   Engine::Handle<GameBalance::PursuitAIConfigAsset> _PursuitAsset;
   Torvan::PursuitAIConfig _DefaultPursuitConfig;
-  StuckReversal _Stuck;
   glm::vec3 _TargetPoint{0};
   glm::vec3 _TurnPredictionPoint{0};
   float _VisibilityAreaIgnoreObstacleSqr = 0;

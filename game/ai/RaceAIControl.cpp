@@ -9,6 +9,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/Transform.h"
+#include "ai/DriverManoeuvres.h"
 #include "vehicles/CarController.h"
 
 namespace Torvan {
@@ -67,10 +68,7 @@ void RaceAIControl::OnPhysicsStep() {
   if (!Car() || !AIPath) return;
   if (EndOfRoute()) return;
   ProgressUpdate();
-  if (_Stuck.Reverse) {
-    _Stuck.ReversalStep(StepLength(), GameTime(), ReverceTime());
-    return;
-  }
+  if (ReversalStep(StepLength(), GameTime())) return;
   DrivingStep();
   FrontRays();
   SideRays();
@@ -122,7 +120,7 @@ void RaceAIControl::DrivingStep() {
   const float right = _TargetPoint.OvertakeZoneRight;
   MoveLane(LaneGoal(left, right), left, right);
   Steer();
-  StuckTest();
+  ApplyStuckTest();
 }
 
 void RaceAIControl::Pedals(float speedLimit, float target) {
@@ -166,19 +164,10 @@ void RaceAIControl::Steer() {
   SetHorizontal(maxSteer > 0 ? angle / maxSteer * SetSteerAngleMultiplayer() : 0.0f);
 }
 
-void RaceAIControl::StuckTest() {
-  const float pedals = Acceleration() + BrakeReverse();
-  switch (_Stuck.StuckTest(Car()->CurrentSpeed(), pedals, StepLength(), GameTime(), ReverceWaitTime(),
-                           BetweenReverceTimeForReset())) {
-    case StuckReversal::Outcome::Drive: return;
-    case StuckReversal::Outcome::StartReversal:
-      SetBrakeReverse(pedals);
-      SetAcceleration(0);
-      SetHorizontal(-Horizontal());
-      return;
-    case StuckReversal::Outcome::ResetCar:
-      ResetOntoRoute();
-      return;
+void RaceAIControl::ApplyStuckTest() {
+  // Backs out on as much pedal as it was pushing.
+  if (StuckTest(Acceleration() + BrakeReverse(), StepLength(), GameTime()) == StuckReversal::Outcome::ResetCar) {
+    ResetOntoRoute();
   }
 }
 

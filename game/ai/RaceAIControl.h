@@ -12,7 +12,6 @@
 #include "Engine/Render/Gizmos.h"
 #include "Engine/Scene/Handle.h"
 #include "ai/AIConfigs.h"
-#include "ai/DriverManoeuvres.h"
 #include "ai/PositioningAIControl.h"
 
 namespace Torvan {
@@ -53,14 +52,6 @@ class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
   float AdditionalHitDellayTime() const { return RaceAIConfig().AdditionalHitDellayTime; }
 
   // ---- run-time state ----
-  /// A reversal is running.
-  bool Reverse() const { return _Stuck.Reverse; }
-  /// s stuck (while driving) or reversed (while reversing).
-  float ReverseTimer() const { return _Stuck.ReverseTimer; }
-  /// m/s, reference speed of the stuck test; never written, so 0.
-  float PrevSpeed() const { return _Stuck.PrevSpeed; }
-  /// s of game time at which the last reversal ended (0 before any).
-  float LastReverceTime() const { return _Stuck.LastReverceTime; }
   /// Never written; 0.
   float TargetDist() const { return _TargetDist; }
   /// The steering target on the route.
@@ -105,7 +96,7 @@ class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
   float LaneGoal(float left, float right);
   void MoveLane(float goal, float left, float right);
   void Steer();
-  void StuckTest();
+  void ApplyStuckTest();
   /// Lets go of the controls, resets the car and puts it on the route at its progress, facing along.
   void ResetOntoRoute();
   void FrontRays();
@@ -116,7 +107,6 @@ class RaceAIControl : public PositioningAIControl, public Engine::IGizmoSource {
 
   Engine::Handle<GameBalance::RaceAIConfigAsset> _RaceAsset;
   Torvan::RaceAIConfig _DefaultRaceConfig;
-  StuckReversal _Stuck;
   float _TargetDist = 0;
   RoutePoint _TargetPoint;
   RoutePoint _TurnPredictionPoint;
