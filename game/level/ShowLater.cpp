@@ -1,11 +1,9 @@
 #include "level/ShowLater.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Scene.h"
-#include "Engine/Scene/Transform.h"
 
 namespace Torvan {
 
@@ -33,16 +31,7 @@ Engine::Routine ShowLater::Wait() {
 
 Engine::SceneObject* ShowLater::FindTarget() const {
   if (Target) return Target.Get();
-  std::string_view path(TargetPath);
-  if (path.starts_with('/')) path.remove_prefix(1);
-  const std::size_t slash = path.find('/');
-  const std::string_view rootName = path.substr(0, slash);
-  const std::string_view below = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  for (Engine::SceneObject* root : GetScene().Roots()) {
-    if (root->Name != rootName || root->DestroyQueued()) continue;
-    if (below.empty()) return root;
-    if (Engine::Transform* found = root->GetTransform().Find(below)) return &found->GetSceneObject();
-  }
+  if (Engine::SceneObject* found = GetScene().Find(TargetPath, true)) return found;
   Engine::Log::Error("ShowLater on \"{}\": no object \"{}\" in the scene", GetSceneObject().Name, TargetPath);
   return nullptr;
 }

@@ -336,7 +336,8 @@ std::size_t Scene::ComponentCount() const {
   return n;
 }
 
-SceneObject* Scene::Find(std::string_view nameOrPath) const {
+SceneObject* Scene::Find(std::string_view nameOrPath, bool includeInactive) const {
+  const auto counts = [includeInactive](const SceneObject& o) { return includeInactive || o.ActiveInHierarchy(); };
   if (nameOrPath.find('/') != std::string_view::npos) {
     std::string_view path = nameOrPath;
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
@@ -344,15 +345,15 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
     const std::string_view rootName = path.substr(0, slash);
     const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (SceneObject* root : Roots()) {
-      if (root->Name != rootName || root->DestroyQueued() || !root->ActiveInHierarchy()) continue;
+      if (root->Name != rootName || root->DestroyQueued() || !counts(*root)) continue;
       if (Transform* t = root->GetTransform().Find(rest)) {
-        if (t->GetSceneObject().ActiveInHierarchy()) return &t->GetSceneObject();
+        if (counts(t->GetSceneObject())) return &t->GetSceneObject();
       }
     }
     return nullptr;
   }
   for (const auto& o : _Objects) {
-    if (o->Name == nameOrPath && o->ActiveInHierarchy() && !o->DestroyQueued()) return o.get();
+    if (o->Name == nameOrPath && counts(*o) && !o->DestroyQueued()) return o.get();
   }
   return nullptr;
 }

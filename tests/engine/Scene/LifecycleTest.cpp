@@ -249,6 +249,9 @@ TEST_F(LifecycleTest, LookupsHonourActiveFlagsAndHierarchy) {
   EXPECT_EQ(root.GetComponentInChildren<Probe>(true), root.GetComponent<Probe>());
   EXPECT_EQ(GetScene().FindWithTag("Player"), &root);
   EXPECT_EQ(GetScene().Find("Root/Mid/Leaf"), nullptr);  // inactive
+  EXPECT_EQ(GetScene().Find("/Root/Mid/Leaf", true), &leaf);
+  EXPECT_EQ(GetScene().Find("Mid", true), &mid);
+  EXPECT_EQ(GetScene().Find("/Root/Nowhere", true), nullptr);
   mid.SetActive(true);
   EXPECT_EQ(GetScene().Find("Root/Mid/Leaf"), &leaf);
   EXPECT_EQ(GetScene().FindObjectsOfType<Probe>().back(), leafProbe);

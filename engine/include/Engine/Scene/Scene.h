@@ -106,8 +106,9 @@ class Scene {
   /// Destroys at once; not for use while the scene is dispatching.
   void DestroyImmediate(Object& target);
 
-  /// First active object whose name matches, or a "/"-separated path from a root.
-  SceneObject* Find(std::string_view nameOrPath) const;
+  /// First active object whose name matches, or a "/"-separated path from a root; with
+  /// `includeInactive`, inactive objects (and paths through them) count too.
+  SceneObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
   SceneObject* FindWithTag(std::string_view tag) const;
   std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
   template <class T>
