@@ -35,7 +35,8 @@ void GearHint::OnUpdate() {
   const bool stuck = car && !car->Gearbox.AutomaticGearBox && car->CurrentGear() == 0 &&
                      car->CurrentAcceleration() > 0.1f && car->CurrentSpeed() < StandingSpeed;
   _HeldFor = stuck ? _HeldFor + GetScene().GetRuntime().GetTime().DeltaTime : 0;
-  Show(stuck && _HeldFor >= std::max(Delay, 0.0f));
+  const bool shown = stuck && _HeldFor >= std::max(Delay, 0.0f);
+  if (shown != _Shown) Show(shown);
 }
 
 void GearHint::Show(bool shown) {
